@@ -1,0 +1,85 @@
+import { useEffect, useMemo, useRef } from "react";
+import { currentDay } from "../data/days";
+import { isDeleted, type CareDocument } from "../data/document";
+import { isMobile } from "../data/runMode";
+import { cancelScheduled, DEFAULT_REMIND_HOUR, deliverReminders, takePendingRemind } from "./delivery";
+import { buildReminders, type Reminder } from "./reminders";
+import { useToday } from "./useToday";
+
+/** Both builds of the list look this many days ahead. */
+export const REMINDER_WINDOW_DAYS = 30;
+/** From the last change of the list or the hour to the delivery. */
+export const DELIVERY_DELAY_MS = 1_200;
+/** Period of the desktop's repeated check. */
+export const DESKTOP_CHECK_MS = 600_000;
+
+const ignore = () => undefined;
+
+export function remindHourOf(doc: CareDocument): number {
+  const hour: unknown = doc.settings?.remindHour;
+  return typeof hour === "number" ? hour : DEFAULT_REMIND_HOUR;
+}
+
+export function useReminders(
+  raw: CareDocument,
+  ready: boolean,
+  onPending?: (petId: string) => void,
+): Reminder[] {
+  const hour = remindHourOf(raw);
+  const someOn = raw.pets.some((p) => !isDeleted(p) && p.remind === true);
+  const today = useToday();
+
+  const list = useMemo(
+    () => (ready && someOn ? buildReminders(raw, today, REMINDER_WINDOW_DAYS) : []),
+    [raw, ready, someOn, today],
+  );
+
+  useEffect(() => {
+    if (!ready) return;
+    const timer = setTimeout(() => {
+      (list.length > 0 ? deliverReminders(list, hour) : cancelScheduled()).catch(ignore);
+    }, DELIVERY_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [list, hour, ready]);
+
+  useEffect(() => {
+    if (!ready || !someOn || isMobile) return;
+    const timer = setInterval(() => {
+      try {
+        deliverReminders(buildReminders(raw, currentDay(), REMINDER_WINDOW_DAYS), hour).catch(ignore);
+      } catch {
+        // a failed build waits for the next check like a failed delivery
+      }
+    }, DESKTOP_CHECK_MS);
+    return () => clearInterval(timer);
+  }, [raw, hour, ready, someOn]);
+
+  const pendingRef = useRef(onPending);
+  pendingRef.current = onPending;
+  const hasPending = onPending !== undefined;
+  useEffect(() => {
+    if (!ready || !hasPending) return;
+    let checking = false;
+    const check = () => {
+      if (checking || document.visibilityState === "hidden") return;
+      checking = true;
+      takePendingRemind()
+        .then((petId) => {
+          if (petId !== undefined) pendingRef.current?.(petId);
+        })
+        .catch(ignore)
+        .finally(() => {
+          checking = false;
+        });
+    };
+    check();
+    window.addEventListener("focus", check);
+    document.addEventListener("visibilitychange", check);
+    return () => {
+      window.removeEventListener("focus", check);
+      document.removeEventListener("visibilitychange", check);
+    };
+  }, [ready, hasPending]);
+
+  return list;
+}
