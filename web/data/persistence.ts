@@ -1,0 +1,128 @@
+// The page's only road to the stored care document: native commands in the shell, browser
+// storage elsewhere. Read once at start, written whole 300 ms after the last change or on flush.
+import { invoke } from "../shell/bridge";
+import { onFlushRequest } from "../shell/lifecycle";
+import { currentDay } from "./days";
+import { emptyCareDocument, isRecord, normalizeCareDocument, type CareDocument } from "./document";
+import { errorText } from "./errorText";
+import { inShell } from "./runMode";
+
+export const STORAGE_KEY = "mossfern-data";
+export const SAVE_DELAY_MS = 300;
+
+export interface LoadOutcome {
+  data: CareDocument;
+  notice?: string;
+  readOnly?: true;
+}
+
+let pending: CareDocument | undefined;
+let timer: ReturnType<typeof setTimeout> | undefined;
+let savingDisabled = false;
+
+/** Calls a native command; a refusal rejects with an Error carrying the command's own text. */
+export async function invokeCommand<T = unknown>(name: string, args?: Record<string, unknown>): Promise<T> {
+  try {
+    return await invoke<T>(name, args ?? {});
+  } catch (failure) {
+    throw failure instanceof Error ? failure : new Error(errorText(failure));
+  }
+}
+
+function recoveryNotice(recoveredFrom: unknown, corruptSavedAs: unknown): string | undefined {
+  const setAside = typeof corruptSavedAs === "string" ? corruptSavedAs : undefined;
+  if (typeof recoveredFrom === "string") {
+    return (
+      `File dữ liệu bị hỏng nên đã tự khôi phục từ bản sao lưu “${recoveredFrom}”. ` +
+      `File hỏng được giữ lại với tên “${setAside ?? "?"}”.`
+    );
+  }
+  if (setAside !== undefined) {
+    return `File dữ liệu bị hỏng và không có bản sao lưu dùng được. File hỏng được giữ lại với tên “${setAside}”.`;
+  }
+  return undefined;
+}
+
+async function readStored(): Promise<{ text: string; notice?: string }> {
+  if (inShell) {
+    const result = await invokeCommand<unknown>("load_data");
+    if (!isRecord(result) || typeof result.json !== "string") {
+      throw new Error("load_data trả về dữ liệu không đúng dạng");
+    }
+    return { text: result.json, notice: recoveryNotice(result.recoveredFrom, result.corruptSavedAs) };
+  }
+  return { text: localStorage.getItem(STORAGE_KEY) ?? "" };
+}
+
+function unreadable(failure: unknown): LoadOutcome {
+  return { data: emptyCareDocument(), notice: `Không đọc được dữ liệu: ${errorText(failure)}`, readOnly: true };
+}
+
+async function readOutcome(): Promise<LoadOutcome> {
+  let stored: { text: string; notice?: string };
+  try {
+    stored = await readStored();
+  } catch (failure) {
+    return unreadable(failure);
+  }
+  const withNotice = (data: CareDocument): LoadOutcome =>
+    stored.notice === undefined ? { data } : { data, notice: stored.notice };
+  if (stored.text === "") return withNotice(emptyCareDocument());
+  try {
+    return withNotice(normalizeCareDocument(JSON.parse(stored.text)));
+  } catch (failure) {
+    return unreadable(failure);
+  }
+}
+
+/** Never fails: what went wrong comes back as the notice, with `readOnly` when saving must stop. */
+export async function loadCareDocument(): Promise<LoadOutcome> {
+  const outcome = await readOutcome();
+  // Anything scheduled before the load finished was built on the empty start document and
+  // would replace the stored one.
+  cancelTimer();
+  pending = undefined;
+  return outcome;
+}
+
+/** Stops every write for the rest of the page's life, so unreadable stored data stays as found. */
+export function disableSaving(): void {
+  savingDisabled = true;
+}
+
+export function isSavingDisabled(): boolean {
+  return savingDisabled;
+}
+
+export async function writeCareDocument(doc: CareDocument): Promise<void> {
+  if (savingDisabled) return;
+  const json = JSON.stringify(doc);
+  if (inShell) {
+    await invokeCommand("save_data", { json, today: currentDay() });
+  } else {
+    localStorage.setItem(STORAGE_KEY, json);
+  }
+}
+
+function cancelTimer(): void {
+  if (timer !== undefined) clearTimeout(timer);
+  timer = undefined;
+}
+
+export function scheduleSave(doc: CareDocument): void {
+  pending = doc;
+  cancelTimer();
+  timer = setTimeout(() => {
+    timer = undefined;
+    if (pending === undefined) return;
+    writeCareDocument(pending).catch((failure: unknown) => console.error("save failed", failure));
+  }, SAVE_DELAY_MS);
+}
+
+/** Writes the newest document now (again, if the timer already wrote it). */
+export async function flushSave(): Promise<void> {
+  cancelTimer();
+  if (pending !== undefined) await writeCareDocument(pending);
+}
+
+if (inShell) onFlushRequest(flushSave);
