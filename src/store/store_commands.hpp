@@ -1,0 +1,40 @@
+#pragma once
+// The store's five page commands. Each reads what it needs from the data folder and writes
+// what it changes before it returns; nothing is kept in memory between calls.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mossfern/app_handle.hpp"
+#include "mossfern/json.hpp"
+#include "mossfern/outcome.hpp"
+
+namespace mossfern {
+
+struct LoadResult {
+  std::string json;                           // empty when no valid document exists
+  std::optional<std::string> recovered_from;  // file the main file was rebuilt from
+  std::optional<std::string> corrupt_saved_as;
+};
+
+struct BackupInfo {
+  std::string name;
+  std::optional<std::string> date;  // day text of a daily backup; none for a snapshot
+  std::uint64_t modified = 0;
+  std::uint64_t pets = 0;
+  std::uint64_t events = 0;
+};
+
+Outcome<LoadResult> load_data(const AppHandle& app);
+Status save_data(const AppHandle& app, const std::string& json, const std::string& today);
+Outcome<std::vector<BackupInfo>> list_backups(const AppHandle& app);
+Outcome<std::string> read_backup(const AppHandle& app, const std::string& name);
+Status snapshot_now(const AppHandle& app, const std::string& label);
+
+// Answers as the page receives them: keys in this order, absent names as null.
+Json to_json(const LoadResult& result);
+Json to_json(const BackupInfo& info);
+Json to_json(const std::vector<BackupInfo>& infos);
+
+}  // namespace mossfern
