@@ -1,0 +1,2 @@
+export const greeting = "Xin chào";
+console.log(greeting);
