@@ -4,11 +4,31 @@ import { isDeleted, type CareDocument, type RecordIdentity } from "./document";
 
 const MS_PER_DAY = 86_400_000;
 
+/**
+ * True when both records hold the same keys in the same order with the same plain values, so
+ * their JSON texts are equal without building them (the common case: a re-imported own export).
+ */
+function sameFlatFields(a: object, b: object): boolean {
+  const aKeys = Object.keys(a);
+  const bKeys = Object.keys(b);
+  if (aKeys.length !== bKeys.length) return false;
+  const aValues = a as Record<string, unknown>;
+  const bValues = b as Record<string, unknown>;
+  for (let i = 0; i < aKeys.length; i++) {
+    const key = aKeys[i];
+    if (key !== bKeys[i]) return false;
+    const value = aValues[key];
+    if (value !== bValues[key] || (typeof value === "object" && value !== null)) return false;
+  }
+  return true;
+}
+
 /** Of two records with one id, the one that survives (`kept` wins a full tie). */
 export function pickNewer<T extends RecordIdentity>(kept: T, challenger: T): T {
   if (kept.updatedAt !== challenger.updatedAt) return kept.updatedAt > challenger.updatedAt ? kept : challenger;
   const keptDeleted = isDeleted(kept);
   if (keptDeleted !== isDeleted(challenger)) return keptDeleted ? kept : challenger;
+  if (kept === challenger || sameFlatFields(kept, challenger)) return kept;
   return JSON.stringify(kept) >= JSON.stringify(challenger) ? kept : challenger;
 }
 
