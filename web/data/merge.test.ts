@@ -37,7 +37,7 @@ describe("pickNewer", () => {
     ["tie: greater text wins from incoming", live, bigger, "b"],
     ["tie: greater text wins when kept", bigger, live, "a"],
     ["identical: kept stays", live, { ...live }, "a"],
-    ["tie: nested values compare by text", pet("a", { careOff: ["vet"] }), pet("a", { careOff: ["vet", "feed"] }), "b"],
+    ["tie: nested values compare by text", pet("a", { careOff: ["vet"] }), pet("a", { careOff: ["vet", "feed"] }), "a"],
     ["tie: same keys in another order compare by text", pet("a", { morph: "x", sex: "male" }), pet("a", { sex: "male", morph: "x" }), "b"],
     ["text without milliseconds compares as text", pet("a", { updatedAt: "2024-01-01T00:00:00Z" }), live, "a"],
   ])("%s", (_, a, b, winner) => {
