@@ -82,6 +82,14 @@ struct WindowDefinition {
   std::optional<bool> devtools;           // none: the shell's default for the build
   std::optional<std::string> background_color;
   std::optional<std::string> user_agent;
+  std::string scroll_bar_style = "default";  // the system's own
+  bool no_redirection_bitmap = false;
+  // Read only by other systems' shells.
+  std::string title_bar_style = "visible";  // the standard title bar
+  bool hidden_title = false;
+  bool accept_first_mouse = false;
+  bool allow_link_preview = true;
+  std::optional<std::string> tabbing_identifier;
 };
 
 struct AppConfig {

@@ -69,10 +69,16 @@ TEST(AppConfig, TheOnlyWindowIsMainHiddenFramelessAndOnTop) {
       {"javascript_disabled", {window->javascript_disabled, false}},
       {"general_autofill_enabled", {window->general_autofill_enabled, true}},
       {"incognito", {window->incognito, false}},
+      {"no_redirection_bitmap", {window->no_redirection_bitmap, false}},
+      {"hidden_title", {window->hidden_title, false}},
+      {"accept_first_mouse", {window->accept_first_mouse, false}},
+      {"allow_link_preview", {window->allow_link_preview, true}},
   };
   for (const auto& [name, values] : flags) EXPECT_EQ(values.first, values.second) << name;
   EXPECT_FALSE(window->theme);
   EXPECT_FALSE(window->devtools);
+  EXPECT_EQ(window->scroll_bar_style, "default");
+  EXPECT_EQ(window->title_bar_style, "visible");
 }
 
 TEST(PackageInfo, Values) {
