@@ -1,0 +1,18 @@
+#pragma once
+#include <filesystem>
+#include <string_view>
+
+#include "mossfern/outcome.hpp"
+
+namespace mossfern {
+
+// The temporary companion of a target: its extension replaced by "json.tmp".
+std::filesystem::path temporary_path_for(const std::filesystem::path& target);
+
+// Replaces the target with the bytes so that, even after a power cut, it holds either its
+// old content or the new one: the temporary file is written and flushed, renamed over the
+// target, and the folder is flushed. On failure the target is untouched and the temporary
+// file may remain.
+Status atomic_write(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace mossfern

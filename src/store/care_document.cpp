@@ -1,0 +1,20 @@
+#include "care_document.hpp"
+
+#include "file_ops.hpp"
+#include "json_scan.hpp"
+
+namespace mossfern {
+
+std::optional<RecordCounts> check_care_document(std::string_view text) {
+  auto scan = scan_json(text);
+  if (!scan || !scan->top_is_object || !scan->pets_is_array || !scan->events_is_array) return std::nullopt;
+  return scan->counts;
+}
+
+std::optional<std::string> read_valid_document(const std::filesystem::path& path) {
+  auto text = read_whole_file(path);
+  if (!text || !check_care_document(*text)) return std::nullopt;
+  return text;
+}
+
+}  // namespace mossfern

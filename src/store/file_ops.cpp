@@ -1,0 +1,129 @@
+#include "file_ops.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+namespace mossfern {
+namespace {
+
+FileOps& real_ops() {
+  static FileOps ops;
+  return ops;
+}
+
+FileOps* current_ops = nullptr;
+
+Status fail_errno() { return Status::fail(system_message(errno)); }
+
+// Writes every byte, retrying short writes and interruptions.
+bool write_all(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int fsync_retrying(int fd) {
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+}  // namespace
+
+std::string system_message(int error_number) { return std::system_category().message(error_number); }
+
+Status FileOps::write_durably(const std::filesystem::path& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail_errno();
+  if (!write_all(fd, bytes) || fsync_retrying(fd) != 0) {
+    int saved = errno;
+    ::close(fd);
+    return Status::fail(system_message(saved));
+  }
+  if (::close(fd) != 0 && errno != EINTR) return fail_errno();
+  return Status::ok();
+}
+
+Status FileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return fail_errno();
+  return Status::ok();
+}
+
+Status FileOps::sync_dir(const std::filesystem::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail_errno();
+  int rc = fsync_retrying(fd);
+  int saved = errno;
+  ::close(fd);
+  if (rc != 0) return Status::fail(system_message(saved));
+  return Status::ok();
+}
+
+Status FileOps::copy_durably(const std::filesystem::path& from, const std::filesystem::path& to) {
+  auto bytes = read_whole_file(from);
+  if (!bytes) return fail_errno();
+  return write_durably(to, *bytes);
+}
+
+Status FileOps::remove_file(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0) return fail_errno();
+  return Status::ok();
+}
+
+FileOps& file_ops() { return current_ops ? *current_ops : real_ops(); }
+
+ScopedFileOps::ScopedFileOps(FileOps& replacement) : previous_(current_ops) { current_ops = &replacement; }
+ScopedFileOps::~ScopedFileOps() { current_ops = previous_; }
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  auto failed = [fd]() -> std::optional<std::string> {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return std::nullopt;
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return failed();
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  std::string bytes;
+  std::size_t used = 0;
+  bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+  for (;;) {
+    // The size can change while reading: keep reading until the end of the file.
+    if (used == bytes.size()) bytes.resize(bytes.size() + (1 << 16));
+    ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failed();
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(used);
+  return bytes;
+}
+
+}  // namespace mossfern

@@ -1,0 +1,34 @@
+#include "store_commands.hpp"
+
+namespace mossfern {
+namespace {
+
+Json name_or_null(const std::optional<std::string>& name) { return name ? Json(*name) : Json(nullptr); }
+
+}  // namespace
+
+Json to_json(const LoadResult& result) {
+  Json out = Json::object();
+  out["json"] = result.json;
+  out["recoveredFrom"] = name_or_null(result.recovered_from);
+  out["corruptSavedAs"] = name_or_null(result.corrupt_saved_as);
+  return out;
+}
+
+Json to_json(const BackupInfo& info) {
+  Json out = Json::object();
+  out["name"] = info.name;
+  out["date"] = name_or_null(info.date);
+  out["modified"] = info.modified;
+  out["pets"] = info.pets;
+  out["events"] = info.events;
+  return out;
+}
+
+Json to_json(const std::vector<BackupInfo>& infos) {
+  Json out = Json::array();
+  for (const auto& info : infos) out.push_back(to_json(info));
+  return out;
+}
+
+}  // namespace mossfern
