@@ -36,13 +36,15 @@ export function eventDays(events: readonly CareEvent[], petId: string, type: str
 export function recentGaps(days: readonly string[], interval: number | undefined, count: number): number[] {
   const bound = wholeInterval(interval);
   const kept: number[] = [];
-  for (let i = 1; i < days.length; i++) {
+  // Walking back from the newest pair finds the last gaps without visiting the whole history;
+  // the pause filter still applies before the count.
+  for (let i = days.length - 1; i >= 1 && kept.length < count; i--) {
     const gap = daysBetween(days[i - 1], days[i]);
     if (!(gap > 0)) continue;
     if (bound !== undefined && gap > PAUSE_FACTOR * bound) continue;
     kept.push(gap);
   }
-  return count > 0 ? kept.slice(-count) : [];
+  return kept.reverse();
 }
 
 export function feedingSchedule(pet: Pet, events: readonly CareEvent[]): FeedingCycle {

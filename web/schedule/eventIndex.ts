@@ -7,72 +7,110 @@ import { isDeleted, type CareEvent } from "../data/document";
 // changed in place: a change brings a new events list and so a fresh grouping.
 
 export interface PetEvents {
-  /** Distinct days by event type, ascending. */
-  readonly days: ReadonlyMap<string, readonly string[]>;
-  /** Distinct days by event type and task id, ascending. */
-  readonly taskDays: ReadonlyMap<string, readonly string[]>;
+  /** Distinct days of the pet's events of a type (and task), ascending; shared, never mutate. */
+  days(type: string, taskId?: string): readonly string[];
   /** Live vet events in list order. */
   readonly vet: readonly CareEvent[];
-  /** Whether an entry of this type (and task) is already logged on the day. */
+  /** Whether an entry of this type is logged on the day; "" stands for events without a task. */
   has(day: string, type: string, taskId?: string): boolean;
 }
 
-const SEP = "\u0000";
-const typeTaskKey = (type: string, taskId: string) => type + SEP + taskId;
-const loggedKey = (day: string, type: string, taskId: string) => day + SEP + type + SEP + taskId;
+/** Days collected in list order, sorted and made distinct only when first asked for. */
+class DayList {
+  private raw: string[] = [];
+  private ready = false;
 
-interface Builder {
-  days: Map<string, Set<string>>;
-  taskDays: Map<string, Set<string>>;
-  vet: CareEvent[];
-  logged: Set<string>;
+  add(day: string) {
+    this.raw.push(day);
+  }
+
+  get(): readonly string[] {
+    if (!this.ready) {
+      const days = this.raw.sort();
+      let n = 0;
+      for (let i = 0; i < days.length; i++) if (i === 0 || days[i] !== days[n - 1]) days[n++] = days[i];
+      days.length = n;
+      this.ready = true;
+    }
+    return this.raw;
+  }
+
+  has(day: string): boolean {
+    const days = this.get();
+    let lo = 0;
+    let hi = days.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (days[mid] < day) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo < days.length && days[lo] === day;
+  }
 }
 
-const NO_EVENTS: PetEvents = build({ days: new Map(), taskDays: new Map(), vet: [], logged: new Set() });
+class TypeGroup {
+  readonly all = new DayList();
+  /** Events that name no task. */
+  readonly plain = new DayList();
+  readonly tasks = new Map<string, DayList>();
 
-function sortedDays(groups: Map<string, Set<string>>): Map<string, readonly string[]> {
-  const out = new Map<string, readonly string[]>();
-  for (const [k, set] of groups) out.set(k, [...set].sort());
-  return out;
+  add(day: string, taskId: unknown) {
+    this.all.add(day);
+    if (typeof taskId !== "string") {
+      this.plain.add(day);
+      return;
+    }
+    let list = this.tasks.get(taskId);
+    if (!list) this.tasks.set(taskId, (list = new DayList()));
+    list.add(day);
+  }
+
+  list(taskId: string | undefined): DayList | undefined {
+    if (taskId === undefined) return this.all;
+    // Most types never name a task: their plain days are all their days, sorted only once.
+    if (taskId === "") return this.tasks.size === 0 ? this.all : this.plain;
+    return this.tasks.get(taskId);
+  }
 }
 
-function build(b: Builder): PetEvents {
-  const logged = b.logged;
-  return {
-    days: sortedDays(b.days),
-    taskDays: sortedDays(b.taskDays),
-    vet: b.vet,
-    has: (day, type, taskId = "") => logged.has(loggedKey(day, type, taskId)),
-  };
-}
+const NO_DAYS: readonly string[] = Object.freeze([]);
 
-function addTo(groups: Map<string, Set<string>>, key: string, day: string) {
-  let set = groups.get(key);
-  if (!set) groups.set(key, (set = new Set()));
-  set.add(day);
+class PetGroup implements PetEvents {
+  readonly types = new Map<string, TypeGroup>();
+  readonly vet: CareEvent[] = [];
+
+  add(e: CareEvent) {
+    let group = this.types.get(e.type);
+    if (!group) this.types.set(e.type, (group = new TypeGroup()));
+    group.add(e.date, e.taskId);
+    if (e.type === "vet") this.vet.push(e);
+  }
+
+  days(type: string, taskId?: string): readonly string[] {
+    return this.types.get(type)?.list(taskId)?.get() ?? NO_DAYS;
+  }
+
+  has(day: string, type: string, taskId = ""): boolean {
+    return this.types.get(type)?.list(taskId)?.has(day) ?? false;
+  }
 }
 
 interface Index {
   length: number;
-  byPet: Map<string, PetEvents>;
+  byPet: Map<string, PetGroup>;
 }
 
 const cache = new WeakMap<readonly CareEvent[], Index>();
+const NO_EVENTS = new PetGroup();
 
 function buildIndex(events: readonly CareEvent[]): Index {
-  const builders = new Map<string, Builder>();
+  const byPet = new Map<string, PetGroup>();
   for (const e of events) {
-    if (isDeleted(e) || typeof e.petId !== "string" || typeof e.date !== "string" || typeof e.type !== "string") continue;
-    let b = builders.get(e.petId);
-    if (!b) builders.set(e.petId, (b = { days: new Map(), taskDays: new Map(), vet: [], logged: new Set() }));
-    const taskId = typeof e.taskId === "string" ? e.taskId : "";
-    addTo(b.days, e.type, e.date);
-    if (typeof e.taskId === "string") addTo(b.taskDays, typeTaskKey(e.type, e.taskId), e.date);
-    if (e.type === "vet") b.vet.push(e);
-    b.logged.add(loggedKey(e.date, e.type, taskId));
+    if (typeof e.petId !== "string" || typeof e.date !== "string" || typeof e.type !== "string" || isDeleted(e)) continue;
+    let pet = byPet.get(e.petId);
+    if (!pet) byPet.set(e.petId, (pet = new PetGroup()));
+    pet.add(e);
   }
-  const byPet = new Map<string, PetEvents>();
-  for (const [petId, b] of builders) byPet.set(petId, build(b));
   return { length: events.length, byPet };
 }
 
@@ -87,10 +125,7 @@ export function petEvents(events: readonly CareEvent[], petId: string): PetEvent
   return index.byPet.get(petId) ?? NO_EVENTS;
 }
 
-const NO_DAYS: readonly string[] = Object.freeze([]);
-
 /** Distinct days of one pet's live events of a type (and task), ascending; shared, never mutate. */
 export function indexedDays(events: readonly CareEvent[], petId: string, type: string, taskId?: string): readonly string[] {
-  const p = petEvents(events, petId);
-  return (taskId === undefined ? p.days.get(type) : p.taskDays.get(typeTaskKey(type, taskId))) ?? NO_DAYS;
+  return petEvents(events, petId).days(type, taskId);
 }

@@ -31,12 +31,12 @@ const PAUSE_FACTOR = 3;
 
 export function averageGap(days: readonly string[]): number | undefined {
   const gaps: number[] = [];
-  for (let i = 1; i < days.length; i++) {
+  for (let i = days.length - 1; i >= 1 && gaps.length < 4; i--) {
     const gap = daysBetween(days[i - 1], days[i]);
     if (gap > 0) gaps.push(gap);
   }
   if (gaps.length === 0) return undefined;
-  return Math.max(1, meanDays(gaps.slice(-4)));
+  return Math.max(1, meanDays(gaps));
 }
 
 function addSeries(
