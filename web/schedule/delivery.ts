@@ -57,7 +57,7 @@ export async function requestNotificationPermission(): Promise<boolean> {
 let channelAttempted = false;
 
 export async function ensureChannel(): Promise<void> {
-  if (channelAttempted) return;
+  if (!phoneShell || channelAttempted) return;
   channelAttempted = true;
   await phone.phoneCreateChannel(CHANNEL).catch(() => undefined);
 }
