@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { CareDocument, CareEvent, Pet } from "./document";
+import { normalizeCareDocument, type CareDocument, type CareEvent, type Pet } from "./document";
 import { countAdded, liveView, mergeById, mergeCareDocuments, pickNewer, pruneTombstones } from "./merge";
 
 const T1 = "2024-01-01T00:00:00.000Z";
@@ -126,5 +126,27 @@ describe("liveView", () => {
     expect(live.tasks.map((t) => t.id)).toEqual(["t2"]);
     expect(live.settings).toBe(d.settings);
     expect(d.events).toHaveLength(4);
+  });
+});
+
+describe("documents from outside", () => {
+  it("lets a newer edit beat a pet that an old export carried without a change instant", () => {
+    const edited = doc({ pets: [pet("a", { name: "edited", updatedAt: T2 })] });
+    const oldExport = normalizeCareDocument(
+      { pets: [{ id: "a", name: "stale", createdAt: "2023-05-01T00:00:00.000Z" }, { id: "b", name: "bare" }], events: [] },
+      "2030-01-01T00:00:00.000Z",
+    );
+    const merged = mergeCareDocuments(edited, oldExport);
+    expect(merged.pets.map((p) => p.name)).toEqual(["edited", "bare"]);
+    const edited2 = doc({ pets: [pet("b", { name: "b edited" })] });
+    expect(mergeCareDocuments(edited2, oldExport).pets[0].name).toBe("b edited");
+  });
+
+  it.each(["__proto__", "constructor", "toString", "hasOwnProperty"])("treats the id %s as plain data", (id) => {
+    const current = doc({ pets: [pet(id)], events: [ev(id, id)] });
+    const incoming = doc({ pets: [pet(id, { updatedAt: T2, name: "newer" })], events: [ev("x", id)] });
+    const merged = mergeCareDocuments(current, incoming);
+    expect(merged.pets.map((p) => p.name)).toEqual(["newer"]);
+    expect(liveView(merged).events.map((e) => e.id)).toEqual([id, "x"]);
   });
 });
