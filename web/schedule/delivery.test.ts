@@ -204,6 +204,12 @@ describe("phone delivery", () => {
     expect(localStorage.getItem("mossfern-scheduled-ids")).toBeNull();
   });
 
+  it("skips a reminder whose day names no date", async () => {
+    vi.setSystemTime(at(7));
+    await d.deliverReminders([reminder("2024-03-1x", "bad"), reminder(TOMORROW, "c")], 8);
+    expect(scheduled()).toEqual([["T c", at(8, 0, 6).getTime()]]);
+  });
+
   it("ignores failing channel creation and cancellation", async () => {
     vi.setSystemTime(at(7));
     shell.answers["plugin:notification|create_channel"] = () => Promise.reject("no channel");

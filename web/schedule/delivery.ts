@@ -90,6 +90,9 @@ export async function scheduleReminders(reminders: readonly Reminder[], hour: nu
   for (const r of reminders) {
     if (ids.length >= SCHEDULE_LIMIT) break;
     let at = reminderTime(r.day, hour).getTime();
+    // Imported documents keep their day texts unchecked; one that names no date cannot be
+    // scheduled and must not end the whole delivery.
+    if (Number.isNaN(at)) continue;
     if (at <= now) {
       if (r.day !== today || shown.has(r.key)) continue;
       at = now + MISSED_DELAY_MS;
