@@ -123,6 +123,13 @@ describe("missedMeals", () => {
     { name: "no meal after the start", meals: everySecondDay, range: [mar(1), mar(8)], expected: [mar(3), mar(5), mar(7)] },
     { name: "a real meal puts the series back in step", meals: [...everySecondDay, mar(4)], range: [mar(1), mar(8)], expected: [mar(6)] },
     { name: "the end day is never filled", meals: everySecondDay, range: [mar(1), mar(7)], expected: [mar(3), mar(5)] },
+    {
+      // Gaps 1, 1, 2 and 4 keep the interval at 2; the meal on the 5th is not before 3 + 2.
+      name: "a meal one interval after the candidate does not pull the series back",
+      meals: ["2024-02-26", "2024-02-27", "2024-02-28", mar(1), mar(5)],
+      range: [mar(1), mar(8)],
+      expected: [mar(3), mar(7)],
+    },
     { name: "no interval", meals: [mar(1)], range: [mar(1), mar(8)], expected: [] },
   ])("$name", ({ meals, range, expected }) => {
     expect(missedMeals(pet(), events("fed", meals), range[0], range[1])).toEqual(expected);
