@@ -1,0 +1,169 @@
+// The one owner of the care document inside the page: loads it once, hands the views its live
+// view, and performs every change as an operation that builds a new document and schedules its save.
+import { useEffect, useMemo, useRef, useState } from "react";
+import { trackEvent } from "../stats/stats";
+import { currentDay, currentTime, nowIso } from "./days";
+import { emptyCareDocument, type CareDocument, type CareTask, type DayString, type Pet } from "./document";
+import { liveView, mergeCareDocuments, pruneTombstones } from "./merge";
+import {
+  appendEvents,
+  makeEvent,
+  measurementEvents,
+  patchPet,
+  removeEvent,
+  removePet,
+  removeTask,
+  replaceRecords,
+  storePet,
+  storeTask,
+  taskDoneEvent,
+  withSettings,
+  type DatedEntry,
+  type EventEntry,
+  type PetInput,
+  type TaskInput,
+} from "./operations";
+import { disableSaving, isSavingDisabled, loadCareDocument, scheduleSave } from "./persistence";
+import { snapshotNow } from "./transfer";
+
+export const SAVING_OFF = "Đang tắt lưu dữ liệu: hãy tải lại trang trước khi nhập hoặc khôi phục.";
+export const NOT_LOADED = "Dữ liệu chưa tải xong, hãy thử lại.";
+
+export interface CareOperations {
+  update(change: (doc: CareDocument) => CareDocument): void;
+  selectPet(petId: string): void;
+  addEvent(petId: string, day: DayString, entry: EventEntry): void;
+  addEvents(petId: string, items: readonly DatedEntry[]): void;
+  deleteEvent(eventId: string): void;
+  savePet(pet: PetInput, weight?: number, length?: number): void;
+  deletePet(petId: string): void;
+  updatePet(petId: string, patch: Partial<Pet>): void;
+  saveTask(task: TaskInput): void;
+  deleteTask(taskId: string): void;
+  doneTask(task: CareTask, day?: DayString): void;
+  setRemindHour(hour: number): void;
+  mergeIn(incoming: CareDocument): Promise<void>;
+  replaceAll(incoming: CareDocument): Promise<void>;
+}
+
+export interface CareData extends CareOperations {
+  data: CareDocument;
+  raw: CareDocument;
+  ready: boolean;
+  notice: string | undefined;
+  dismissNotice(): void;
+}
+
+interface HookState {
+  raw: CareDocument;
+  ready: boolean;
+  notice: string | undefined;
+}
+
+export function useCareData(): CareData {
+  const [state, setState] = useState<HookState>(() => ({ raw: emptyCareDocument(), ready: false, notice: undefined }));
+  /** The newest document: each change starts from the one before, rendered or not. */
+  const newest = useRef(state.raw);
+  /** The document as last rendered, which decides whether a saved record is new. */
+  const rendered = useRef(state.raw);
+  rendered.current = state.raw;
+  const isReady = useRef(false);
+  const loadStarted = useRef(false);
+
+  useEffect(() => {
+    // Once per mount, also when a development re-mount runs the effect twice.
+    if (loadStarted.current) return;
+    loadStarted.current = true;
+    void loadCareDocument().then((outcome) => {
+      if (outcome.readOnly) disableSaving();
+      const doc = pruneTombstones(outcome.data);
+      newest.current = doc;
+      isReady.current = true;
+      setState({ raw: doc, ready: true, notice: outcome.notice });
+    });
+  }, []);
+
+  const operations = useMemo<CareOperations>(() => {
+    // Before the load has finished the page holds the empty start document; a change to it
+    // would be saved over the stored one, so changes then are ignored.
+    const apply = (change: (doc: CareDocument) => CareDocument): boolean => {
+      if (!isReady.current) return false;
+      const next = change(newest.current);
+      newest.current = next;
+      setState((s) => ({ ...s, raw: next }));
+      scheduleSave(next);
+      return true;
+    };
+    const isNewPet = (id: string) => !rendered.current.pets.some((p) => p.id === id);
+    const isNewTask = (id: string) => !rendered.current.tasks.some((t) => t.id === id);
+    const checkWritable = () => {
+      if (!isReady.current) throw new Error(NOT_LOADED);
+      if (isSavingDisabled()) throw new Error(SAVING_OFF);
+    };
+
+    return {
+      update: (change) => void apply(change),
+      selectPet: (petId) => void apply((doc) => withSettings(doc, { selectedPetId: petId })),
+      addEvent: (petId, day, entry) => {
+        if (!apply((doc) => appendEvents(doc, [makeEvent(petId, day, entry, nowIso())]))) return;
+        trackEvent("log_event", { type: entry.type, today: day === currentDay() });
+      },
+      addEvents: (petId, items) => {
+        if (items.length === 0 || !isReady.current) return;
+        trackEvent("backfill", { count: items.length });
+        const at = nowIso();
+        apply((doc) => appendEvents(doc, items.map((item) => makeEvent(petId, item.date, item.e, at))));
+      },
+      deleteEvent: (eventId) => void apply((doc) => removeEvent(doc, eventId, nowIso())),
+      savePet: (pet, weight, length) => {
+        if (!isReady.current) return;
+        const at = nowIso();
+        const stored = { ...pet, updatedAt: at } as Pet;
+        const events = measurementEvents(pet.id, { weight, length }, currentDay(), currentTime(), at);
+        trackEvent(isNewPet(pet.id) ? "pet_added" : "pet_edited", {
+          species: pet.species,
+          custom_photo: typeof pet.avatar === "string" && pet.avatar !== "",
+        });
+        apply((doc) => storePet(doc, stored, events));
+      },
+      deletePet: (petId) => {
+        if (!isReady.current) return;
+        trackEvent("pet_deleted");
+        const at = nowIso();
+        apply((doc) => removePet(doc, petId, at));
+      },
+      updatePet: (petId, patch) => void apply((doc) => patchPet(doc, petId, patch, nowIso())),
+      saveTask: (task) => {
+        if (!isReady.current) return;
+        if (isNewTask(task.id)) trackEvent("schedule_added", { repeat: !!task.everyDays });
+        const stored = { ...task, updatedAt: nowIso() } as CareTask;
+        apply((doc) => storeTask(doc, stored));
+      },
+      deleteTask: (taskId) => void apply((doc) => removeTask(doc, taskId, nowIso())),
+      doneTask: (task, day) => {
+        if (!isReady.current) return;
+        trackEvent("schedule_done");
+        const event = taskDoneEvent(task, day ?? currentDay(), currentTime(), nowIso());
+        apply((doc) => appendEvents(doc, [event]));
+      },
+      setRemindHour: (hour) => void apply((doc) => withSettings(doc, { remindHour: hour })),
+      mergeIn: async (incoming) => {
+        checkWritable();
+        await snapshotNow("merge");
+        trackEvent("import_backup", { mode: "merge" });
+        apply((doc) => mergeCareDocuments(doc, incoming));
+      },
+      replaceAll: async (incoming) => {
+        checkWritable();
+        await snapshotNow("restore");
+        trackEvent("restore_backup");
+        apply((doc) => replaceRecords(doc, incoming));
+      },
+    };
+  }, []);
+
+  const data = useMemo(() => liveView(state.raw), [state.raw]);
+  const dismissNotice = () => setState((s) => ({ ...s, notice: undefined }));
+
+  return { ...operations, data, raw: state.raw, ready: state.ready, notice: state.notice, dismissNotice };
+}
