@@ -99,14 +99,21 @@ let sink = 0;
 // Warm both paths before measuring.
 for (let i = 0; i < 3; i++) sink += (JSON.parse(text) as CareDocument).events.length + recompute(base);
 
-const parseMs = timeOf(25, () => {
-  sink += (JSON.parse(text) as CareDocument).events.length;
-});
-const recomputeMs = timeOf(25, (i) => {
-  // A change: one more logged meal gives a new document with a new events list.
-  const meal: CareEvent = { id: id(4, i), petId: base.pets[i % PETS].id, date: TODAY, type: "fed", time: "09:00", updatedAt: STAMP };
-  sink += recompute({ ...base, events: [...base.events, meal] });
-});
+// Parse and recomputation alternate, so that a busy machine slows both alike.
+const parseTimes: number[] = [];
+const recomputeTimes: number[] = [];
+for (let i = 0; i < 25; i++) {
+  parseTimes.push(timeOf(1, () => {
+    sink += (JSON.parse(text) as CareDocument).events.length;
+  }));
+  recomputeTimes.push(timeOf(1, () => {
+    // A change: one more logged meal gives a new document with a new events list.
+    const meal: CareEvent = { id: id(4, i), petId: base.pets[i % PETS].id, date: TODAY, type: "fed", time: "09:00", updatedAt: STAMP };
+    sink += recompute({ ...base, events: [...base.events, meal] });
+  }));
+}
+const parseMs = median(parseTimes);
+const recomputeMs = median(recomputeTimes);
 
 const groupingMs = timeOf(25, () => {
   const copy = [...base.events];

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { eventDays, feedingSchedule, recentGaps, sheddingSchedule, taskDueDay } from "./cycles";
+import { petEvents } from "./eventIndex";
 import { careOn, careProfile } from "./profiles";
 import { event, events, mar, pet, task } from "./testFixtures";
 
@@ -23,6 +24,19 @@ describe("eventDays", () => {
     expect(eventDays(list, "p1", "task", "t1")).toEqual([mar(4)]);
     expect(eventDays(list, "p1", "task")).toEqual([mar(4), mar(6)]);
     expect(eventDays(list, "nobody", "fed")).toEqual([]);
+  });
+
+  it("tells entries that name a task from those that name none", () => {
+    const list = [event("task", mar(1)), event("task", mar(4), { taskId: "t1" }), event("task", mar(6)), event("fed", mar(4))];
+    const p = petEvents(list, "p1");
+    expect([p.has(mar(1), "task"), p.has(mar(4), "task"), p.has(mar(6), "task"), p.has(mar(4), "task", "t1"), p.has(mar(4), "fed")]).toEqual([
+      true,
+      false,
+      true,
+      true,
+      true,
+    ]);
+    expect(p.days("task")).toEqual([mar(1), mar(4), mar(6)]);
   });
 
   it("sees an appended event even on a list it has already grouped", () => {

@@ -17,11 +17,17 @@ export interface PetEvents {
 
 /** Days collected in list order, sorted and made distinct only when first asked for. */
 class DayList {
-  private raw: string[] = [];
   private ready = false;
+
+  constructor(private raw: string[] = []) {}
 
   add(day: string) {
     this.raw.push(day);
+  }
+
+  /** The days collected so far, in list order (while the grouping is being built). */
+  collected(): string[] {
+    return this.raw.slice();
   }
 
   get(): readonly string[] {
@@ -50,16 +56,21 @@ class DayList {
 
 class TypeGroup {
   readonly all = new DayList();
-  /** Events that name no task. */
-  readonly plain = new DayList();
-  readonly tasks = new Map<string, DayList>();
+  /** Days of the events that name no task; kept apart only once some event names one. */
+  private plain: DayList | undefined;
+  private tasks: Map<string, DayList> | undefined;
 
   add(day: string, taskId: unknown) {
-    this.all.add(day);
     if (typeof taskId !== "string") {
-      this.plain.add(day);
+      this.all.add(day);
+      this.plain?.add(day);
       return;
     }
+    if (!this.tasks) {
+      this.tasks = new Map();
+      this.plain = new DayList(this.all.collected());
+    }
+    this.all.add(day);
     let list = this.tasks.get(taskId);
     if (!list) this.tasks.set(taskId, (list = new DayList()));
     list.add(day);
@@ -67,9 +78,8 @@ class TypeGroup {
 
   list(taskId: string | undefined): DayList | undefined {
     if (taskId === undefined) return this.all;
-    // Most types never name a task: their plain days are all their days, sorted only once.
-    if (taskId === "") return this.tasks.size === 0 ? this.all : this.plain;
-    return this.tasks.get(taskId);
+    if (taskId === "") return this.plain ?? this.all;
+    return this.tasks?.get(taskId);
   }
 }
 
