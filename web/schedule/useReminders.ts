@@ -29,8 +29,11 @@ export function useReminders(
   const someOn = raw.pets.some((p) => !isDeleted(p) && p.remind === true);
   const today = useToday();
 
+  // The day is read when the list is built; the day tick only makes sure it is built again
+  // after midnight when nothing else changed.
   const list = useMemo(
-    () => (ready && someOn ? buildReminders(raw, today, REMINDER_WINDOW_DAYS) : []),
+    () => (ready && someOn ? buildReminders(raw, currentDay(), REMINDER_WINDOW_DAYS) : []),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
     [raw, ready, someOn, today],
   );
 
