@@ -33,7 +33,6 @@ export function useReminders(
   // after midnight when nothing else changed.
   const list = useMemo(
     () => (ready && someOn ? buildReminders(raw, currentDay(), REMINDER_WINDOW_DAYS) : []),
-    // eslint-disable-next-line react-hooks/exhaustive-deps
     [raw, ready, someOn, today],
   );
 
