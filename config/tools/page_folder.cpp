@@ -37,7 +37,7 @@ Outcome<std::vector<SourceFile>> read_page_folder(const fs::path& folder) {
   if (!fs::is_directory(folder, error)) return Result::fail(missing);
 
   std::vector<SourceFile> files;
-  fs::recursive_directory_iterator it(folder, fs::directory_options::follow_directory_symlink, error), end;
+  fs::recursive_directory_iterator it(folder, error), end;
   for (; !error && it != end; it.increment(error)) {
     if (!it->is_regular_file(error)) continue;
     auto bytes = read_file(it->path());
