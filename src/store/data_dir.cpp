@@ -8,7 +8,7 @@ Status create_folder(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return Status::fail(ec.message());
-  // create_directories reports no error for an existing non-folder on some libraries.
+  // Some libraries report no error for an existing non-folder.
   if (!std::filesystem::is_directory(dir, ec)) {
     return Status::fail(std::make_error_code(std::errc::not_a_directory).message());
   }
