@@ -39,6 +39,17 @@ describe("eventDays", () => {
     expect(p.days("task")).toEqual([mar(1), mar(4), mar(6)]);
   });
 
+  it("reads an empty task id as a task id when asked for one, and as none when telling what is logged", () => {
+    const list = [event("task", mar(1)), event("task", mar(2), { taskId: "" }), event("task", mar(3), { taskId: "t1" }), event("fed", mar(4), { taskId: "" })];
+    expect(eventDays(list, "p1", "task", "")).toEqual([mar(2)]);
+    const p = petEvents(list, "p1");
+    expect([mar(1), mar(2), mar(3)].map((d) => p.has(d, "task"))).toEqual([true, true, false]);
+    expect(p.has(mar(4), "fed")).toBe(true);
+    // A task whose id is the empty text is done only by an entry that names it.
+    expect(taskDueDay(task({ id: "", startDate: mar(1) }), [event("task", mar(5))])).toBe(mar(1));
+    expect(taskDueDay(task({ id: "", startDate: mar(1) }), [event("task", mar(5), { taskId: "" })])).toBeUndefined();
+  });
+
   it("sees an appended event even on a list it has already grouped", () => {
     const list = fed(1);
     expect(eventDays(list, "p1", "fed")).toEqual([mar(1)]);

@@ -11,7 +11,7 @@ export interface PetEvents {
   days(type: string, taskId?: string): readonly string[];
   /** Live vet events in list order. */
   readonly vet: readonly CareEvent[];
-  /** Whether an entry of this type is logged on the day; "" stands for events without a task. */
+  /** Whether an entry of this type is logged on the day; "" stands for entries without a task. */
   has(day: string, type: string, taskId?: string): boolean;
 }
 
@@ -56,30 +56,34 @@ class DayList {
 
 class TypeGroup {
   readonly all = new DayList();
-  /** Days of the events that name no task; kept apart only once some event names one. */
-  private plain: DayList | undefined;
+  /**
+   * Days of the entries whose task id is empty (none, or the empty text): the ones a prediction
+   * without a task stands for. Kept apart only once some entry names a task.
+   */
+  private empty: DayList | undefined;
+  /** Days by the exact task id the entries carry, the empty text included. */
   private tasks: Map<string, DayList> | undefined;
 
   add(day: string, taskId: unknown) {
-    if (typeof taskId !== "string") {
-      this.all.add(day);
-      this.plain?.add(day);
-      return;
-    }
-    if (!this.tasks) {
-      this.tasks = new Map();
-      this.plain = new DayList(this.all.collected());
-    }
+    const id = typeof taskId === "string" ? taskId : undefined;
+    if (id !== undefined && id !== "" && !this.empty) this.empty = new DayList(this.all.collected());
     this.all.add(day);
-    let list = this.tasks.get(taskId);
-    if (!list) this.tasks.set(taskId, (list = new DayList()));
+    if (id === undefined || id === "") this.empty?.add(day);
+    if (id === undefined) return;
+    if (!this.tasks) this.tasks = new Map();
+    let list = this.tasks.get(id);
+    if (!list) this.tasks.set(id, (list = new DayList()));
     list.add(day);
   }
 
-  list(taskId: string | undefined): DayList | undefined {
-    if (taskId === undefined) return this.all;
-    if (taskId === "") return this.plain ?? this.all;
-    return this.tasks?.get(taskId);
+  /** Every entry without a task id given, else the entries that carry exactly that id. */
+  byTask(taskId: string | undefined): DayList | undefined {
+    return taskId === undefined ? this.all : this.tasks?.get(taskId);
+  }
+
+  /** Entries whose task id, read as empty when absent, equals the one given. */
+  byLoggedTask(taskId: string): DayList | undefined {
+    return taskId === "" ? (this.empty ?? this.all) : this.tasks?.get(taskId);
   }
 }
 
@@ -97,11 +101,11 @@ class PetGroup implements PetEvents {
   }
 
   days(type: string, taskId?: string): readonly string[] {
-    return this.types.get(type)?.list(taskId)?.get() ?? NO_DAYS;
+    return this.types.get(type)?.byTask(taskId)?.get() ?? NO_DAYS;
   }
 
   has(day: string, type: string, taskId = ""): boolean {
-    return this.types.get(type)?.list(taskId)?.has(day) ?? false;
+    return this.types.get(type)?.byLoggedTask(taskId)?.has(day) ?? false;
   }
 }
 
