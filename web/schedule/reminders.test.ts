@@ -161,6 +161,12 @@ describe("buildReminders", () => {
     expect(build(d).slice(0, 2).map((r) => r.key)).toEqual([`feed:pa:${mar(5)}`, `feed:pb:${mar(5)}`]);
   });
 
+  it("orders keys of imported ids the way the page compares texts, not by character codes", () => {
+    const cat = (id: string) => pet({ id, name: id, remind: true, feedIntervalDays: 2, species: "cat" });
+    const d = doc({ pets: [cat("a"), cat("B")], events: [event("fed", mar(3), { petId: "a" }), event("fed", mar(3), { petId: "B" })] });
+    expect(build(d).slice(0, 2).map((r) => r.key)).toEqual([`feed:a:${mar(5)}`, `feed:B:${mar(5)}`]);
+  });
+
   it("keeps an imported humidity window of a million days to its bounds", () => {
     const list = build(snakeDoc({ humidityLeadDays: 1e6, humidityAfterDays: 1e9, careOff: ["feed", "vet"] }), mar(5));
     const humid = list.filter((r) => r.kind === "humidity").map((r) => r.day);

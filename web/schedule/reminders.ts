@@ -134,9 +134,9 @@ export function buildReminders(doc: CareDocument, today: string, windowDays: num
     }
   }
 
-  return out.sort((a, b) => cmp(a.day, b.day) || cmp(a.key, b.key));
+  return out.sort((a, b) => order.compare(a.day, b.day) || order.compare(a.key, b.key));
 }
 
-// Plain character order: the same on every machine, and equal to the locale order for the
-// lower-case generated ids that keys are made of.
-const cmp = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
+// Locale-aware; for day texts and for keys made of the generated lower-case ids it agrees with
+// the plain character order.
+const order = new Intl.Collator();
