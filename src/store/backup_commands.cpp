@@ -6,6 +6,7 @@
 #include "care_document.hpp"
 #include "data_dir.hpp"
 #include "file_ops.hpp"
+#include "parallel_work.hpp"
 #include "store_commands.hpp"
 #include "unix_clock.hpp"
 
@@ -20,13 +21,19 @@ std::uint64_t modified_secs(const fs::path& path) {
   return unix_secs_from(st.st_mtim.tv_sec);
 }
 
-void push_backup_info(std::vector<BackupInfo>& infos, const fs::path& path, std::optional<std::string> day) {
-  auto text = read_whole_file(path);
-  if (!text) return;
+struct Listed {
+  fs::path path;
+  std::optional<std::string> day;  // none for a snapshot
+};
+
+// The description of one backup, or nothing when it cannot be read or is not valid.
+std::optional<BackupInfo> backup_info(const Listed& backup) {
+  auto text = read_whole_file(backup.path);
+  if (!text) return std::nullopt;
   auto counts = check_care_document(*text);
-  if (!counts) return;
-  infos.push_back(BackupInfo{lossy_utf8(path.filename().native()), std::move(day), modified_secs(path),
-                             counts->pets, counts->events});
+  if (!counts) return std::nullopt;
+  return BackupInfo{lossy_utf8(backup.path.filename().native()), backup.day, modified_secs(backup.path), counts->pets,
+                    counts->events};
 }
 
 }  // namespace
@@ -34,9 +41,18 @@ void push_backup_info(std::vector<BackupInfo>& infos, const fs::path& path, std:
 Outcome<std::vector<BackupInfo>> list_backups(const AppHandle& app) {
   auto folder = ensure_backups_dir(app);
   if (!folder) return Outcome<std::vector<BackupInfo>>::fail(folder.error());
+  std::vector<Listed> listed;
+  for (auto& daily : list_daily_backups(*folder)) listed.push_back({std::move(daily.path), std::move(daily.day)});
+  for (auto& snapshot : list_snapshots(*folder)) listed.push_back({std::move(snapshot), std::nullopt});
+
+  // Each backup is read and validated whole; spreading them over the cores keeps the wait
+  // of the page (and of the window) short. The order of the answer stays the listing's.
+  std::vector<std::optional<BackupInfo>> described(listed.size());
+  run_in_parallel(listed.size(), [&](std::size_t i) { described[i] = backup_info(listed[i]); });
   std::vector<BackupInfo> infos;
-  for (auto& daily : list_daily_backups(*folder)) push_backup_info(infos, daily.path, std::move(daily.day));
-  for (const auto& snapshot : list_snapshots(*folder)) push_backup_info(infos, snapshot, std::nullopt);
+  for (auto& info : described) {
+    if (info) infos.push_back(std::move(*info));
+  }
   return Outcome<std::vector<BackupInfo>>::ok(std::move(infos));
 }
 

@@ -4,20 +4,36 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mossfern {
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
-inline bool has_zero_byte(std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; }
-
-// True when any of the 8 bytes ends a run of plain string characters: a control character,
-// a quote, a backslash or a non-ASCII byte.
-inline bool has_special_byte(std::uint64_t v) {
-  std::uint64_t below_space = (v - kOnes * 0x20) & ~v & kHighs;
-  return below_space != 0 || (v & kHighs) != 0 || has_zero_byte(v ^ (kOnes * '"')) ||
-         has_zero_byte(v ^ (kOnes * '\\'));
+// Skips bytes that stand for themselves inside a string (printable ASCII other than the
+// quote and the backslash) and gives the first byte that needs a closer look, or `end`.
+inline const unsigned char* skip_plain_string_bytes(const unsigned char* p, const unsigned char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i below_space = _mm_set1_epi8(0x1F);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(v, below_space), v));
+    // The sign bits flag the bytes from 0x80 up.
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special) | _mm_movemask_epi8(v));
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return p;
+    ++p;
+  }
+  return p;
 }
 
 inline bool is_hex(unsigned char c) {
@@ -43,7 +59,10 @@ class Scanner {
   void skip_ws() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
-  bool scan_string();  // p_ at the opening quote; leaves it after the closing quote
+  // p_ at the opening quote; leaves it after the closing quote and tells whether the
+  // string held an escape.
+  bool scan_string();
+  bool last_string_escaped_ = false;
   bool scan_utf8_sequence();
   bool scan_number();
   bool scan_literal(const char* word, std::size_t length);
@@ -176,15 +195,11 @@ bool Scanner::scan_utf8_sequence() {
   return false;
 }
 
-bool Scanner::scan_string() {
+inline bool Scanner::scan_string() {
   ++p_;
+  last_string_escaped_ = false;
   for (;;) {
-    while (end_ - p_ >= 8) {
-      std::uint64_t v;
-      std::memcpy(&v, p_, 8);
-      if (has_special_byte(v)) break;
-      p_ += 8;
-    }
+    p_ = skip_plain_string_bytes(p_, end_);
     if (p_ >= end_) return false;
     const unsigned char c = *p_;
     if (c == '"') {
@@ -192,6 +207,7 @@ bool Scanner::scan_string() {
       return true;
     }
     if (c == '\\') {
+      last_string_escaped_ = true;
       if (end_ - p_ < 2) return false;
       switch (p_[1]) {
         case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
@@ -206,8 +222,6 @@ bool Scanner::scan_string() {
       }
     } else if (c < 0x20) {
       return false;
-    } else if (c < 0x80) {
-      ++p_;
     } else if (!scan_utf8_sequence()) {
       return false;
     }
@@ -297,7 +311,7 @@ key:
     if (!scan_string()) return std::nullopt;
     if (relevant) {
       const unsigned char* end = p_ - 1;
-      on_key(begin, end, std::memchr(begin, '\\', static_cast<std::size_t>(end - begin)) != nullptr);
+      on_key(begin, end, last_string_escaped_);
     }
   }
   skip_ws();
