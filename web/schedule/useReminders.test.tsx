@@ -154,6 +154,22 @@ describe("useReminders hand-over of a waiting switch", () => {
     expect(onPending.mock.calls).toEqual([["p1"]]);
   });
 
+  it.each([false, true])("gives a focus its own check while an earlier one waits on the service (which answers %s), handing over once", async (firstAnswer) => {
+    localStorage.setItem("mossfern-pending-remind", "p1");
+    let answerFirst!: (granted: boolean) => void;
+    const answers = [new Promise<boolean>((resolve) => (answerFirst = resolve)), true];
+    shell.answers["notification|is_permission_granted"] = () => answers.shift();
+    const onPending = vi.fn();
+    renderHook(() => useReminders(careDoc({ remind: false }), true, onPending));
+    await advance(0);
+    window.dispatchEvent(new Event("focus"));
+    await advance(0);
+    answerFirst(firstAnswer);
+    await advance(0);
+    expect(onPending.mock.calls).toEqual([["p1"]]);
+    expect(localStorage.getItem("mossfern-pending-remind")).toBeNull();
+  });
+
   it("does not look before the document is ready", async () => {
     localStorage.setItem("mossfern-pending-remind", "p1");
     const onPending = vi.fn();

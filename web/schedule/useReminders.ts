@@ -61,18 +61,15 @@ export function useReminders(
   const hasPending = onPending !== undefined;
   useEffect(() => {
     if (!ready || !hasPending) return;
-    let checking = false;
+    // Overlapping checks are safe: the waiting pet is read again once the service has answered,
+    // so only one of them hands it over.
     const check = () => {
-      if (checking || document.visibilityState === "hidden") return;
-      checking = true;
+      if (document.visibilityState === "hidden") return;
       takePendingRemind()
         .then((petId) => {
           if (petId !== undefined) pendingRef.current?.(petId);
         })
-        .catch(ignore)
-        .finally(() => {
-          checking = false;
-        });
+        .catch(ignore);
     };
     check();
     window.addEventListener("focus", check);
