@@ -266,6 +266,7 @@ describe("permission, settings and the waiting switch", () => {
     { name: "outside the shell", stored: "p1", mode: "browser" as const, granted: true, result: undefined, left: "p1" },
     { name: "still without permission", stored: "p1", mode: "desktop" as const, granted: false, result: undefined, left: "p1" },
     { name: "permission granted", stored: "p1", mode: "desktop" as const, granted: true, result: "p1", left: null },
+    { name: "a pet whose id is the empty text", stored: "", mode: "desktop" as const, granted: true, result: "", left: null },
   ])("hands over the waiting pet: $name", async ({ stored, mode, granted, result, left }) => {
     setMode(flags, mode);
     shell.answers["notification|is_permission_granted"] = () => granted;

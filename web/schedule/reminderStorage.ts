@@ -52,7 +52,8 @@ export function clearScheduledIds(): void {
 }
 
 export function setPendingRemind(petId?: string): void {
-  if (petId) storage().setItem(PENDING_KEY, petId);
+  // Only a missing id clears: an imported pet's id may be the empty text.
+  if (petId !== undefined) storage().setItem(PENDING_KEY, petId);
   else storage().removeItem(PENDING_KEY);
 }
 
