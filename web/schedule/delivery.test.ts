@@ -234,6 +234,27 @@ describe("phone delivery", () => {
   });
 });
 
+describe("a day that turns during a delivery", () => {
+  // The clock has just passed midnight by the time anything after the first reading asks for the day.
+  afterEach(() => {
+    vi.doUnmock("../data/days");
+  });
+
+  it.each([
+    { mode: "desktop" as const, hour: 22, call: "notification|notify" },
+    { mode: "phone" as const, hour: 8, call: "plugin:notification|schedule" },
+  ])("$mode: the day belongs to the moment of the delivery", async ({ mode, hour, call }) => {
+    setMode(flags, mode);
+    vi.doMock("../data/days", async (original) => ({ ...(await original<object>()), currentDay: () => TOMORROW }));
+    vi.resetModules();
+    const late = await import("./delivery");
+    vi.setSystemTime(at(23, 59));
+    await late.deliverReminders([reminder(TODAY, "a")], hour);
+    const titles = shell.callsOf(call).map((a) => (a.title ?? (a.notification as { title: string }).title) as string);
+    expect(titles).toEqual(["T a"]);
+  });
+});
+
 describe("permission, settings and the waiting switch", () => {
   it.each([
     { mode: "browser" as const, granted: false, answer: "granted", result: false, asked: [] },

@@ -1,4 +1,4 @@
-import { currentDay, parseDay } from "../data/days";
+import { parseDay, toDay } from "../data/days";
 import { inShell, phoneShell } from "../data/runMode";
 import { invoke } from "../shell/bridge";
 import * as desktop from "../shell/notification";
@@ -64,8 +64,10 @@ export async function ensureChannel(): Promise<void> {
 
 /** Desktop: shows today's reminders not shown yet, once the reminder hour has come. */
 export async function showDueReminders(reminders: readonly Reminder[], hour: number): Promise<void> {
-  if (new Date().getHours() < hour) return;
-  const today = currentDay();
+  // One reading of the clock: the hour and the day must belong to the same moment at midnight.
+  const now = new Date();
+  if (now.getHours() < hour) return;
+  const today = toDay(now);
   const shown = loadShown();
   const due = reminders.filter((r) => r.day === today && !shown.has(r.key));
   for (const r of due) {
@@ -83,7 +85,7 @@ export async function scheduleReminders(reminders: readonly Reminder[], hour: nu
   if (previous.length > 0) await phone.phoneCancel(previous).catch(() => undefined);
 
   const now = Date.now();
-  const today = currentDay();
+  const today = toDay(new Date(now));
   const shown = loadShown();
   const ids: number[] = [];
   const requests: Promise<unknown>[] = [];
