@@ -1,0 +1,81 @@
+#include "bridge_protocol.hpp"
+
+#include <random>
+
+namespace mossfern::shell {
+
+std::string bridge_script(std::string_view token) {
+  std::string script = R"JS((() => {
+  "use strict";
+  if (window.mossfernShell) return;
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.@HANDLER@;
+  if (!handler) return;
+  const post = handler.postMessage.bind(handler);
+  const token = "@TOKEN@";
+  const textOf = (error) => (error && typeof error.message === "string" ? error.message : String(error));
+  const shell = {
+    invoke(name, args) {
+      let message;
+      try {
+        message = JSON.stringify({ token, name: String(name), args: args === undefined ? {} : args });
+      } catch (error) {
+        return Promise.reject(textOf(error));
+      }
+      return post(message).then(
+        (raw) => {
+          const answer = JSON.parse(raw);
+          if (answer.ok) return answer.value;
+          throw answer.error;
+        },
+        (error) => {
+          throw textOf(error);
+        },
+      );
+    },
+    __dispatchEvent(name, payload) {
+      const deliver = window.__mossfernDispatchEvent;
+      if (typeof deliver === "function") deliver(name, payload);
+    },
+  };
+  Object.defineProperty(window, "mossfernShell", { value: Object.freeze(shell), writable: false, configurable: false });
+})();
+)JS";
+  const auto put = [&script](std::string_view marker, std::string_view value) {
+    script.replace(script.find(marker), marker.size(), value);
+  };
+  put("@HANDLER@", kBridgeHandlerName);
+  put("@TOKEN@", token);
+  return script;
+}
+
+std::string new_bridge_token() {
+  std::random_device source;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (int i = 0; i < 32; ++i) token += kHex[source() % 16];
+  return token;
+}
+
+Outcome<BridgeMessage> parse_bridge_message(std::string_view text) {
+  using Result = Outcome<BridgeMessage>;
+  Json message = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (message.is_discarded() || !message.is_object()) return Result::fail("malformed shell call");
+  const auto token = message.find("token");
+  const auto name = message.find("name");
+  if (token == message.end() || !token->is_string() || name == message.end() || !name->is_string()) {
+    return Result::fail("malformed shell call");
+  }
+  BridgeMessage parsed{token->get<std::string>(), name->get<std::string>(), Json::object()};
+  if (const auto args = message.find("args"); args != message.end()) parsed.args = *args;
+  return Result::ok(std::move(parsed));
+}
+
+std::string answer_value(const Json& value) {
+  return Json{{"ok", true}, {"value", value}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string answer_error(std::string_view error) {
+  return Json{{"ok", false}, {"error", std::string(error)}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace mossfern::shell

@@ -1,0 +1,77 @@
+#include "text_files.hpp"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace mossfern::shell {
+
+namespace {
+std::string system_error(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+}  // namespace
+
+std::string forbidden_path_message(const std::string& path) { return "forbidden path: " + path; }
+
+bool is_valid_utf8(const std::string& text) {
+  std::size_t i = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  while (i < text.size()) {
+    const unsigned char lead = bytes[i];
+    std::size_t extra = 0;
+    std::uint32_t code = 0;
+    if (lead < 0x80) { ++i; continue; }
+    if ((lead & 0xE0) == 0xC0) { extra = 1; code = lead & 0x1F; }
+    else if ((lead & 0xF0) == 0xE0) { extra = 2; code = lead & 0x0F; }
+    else if ((lead & 0xF8) == 0xF0) { extra = 3; code = lead & 0x07; }
+    else return false;
+    if (i + extra >= text.size()) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (bytes[i + k] & 0x3F);
+    }
+    static constexpr std::uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+    if (code < kMinimum[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+Outcome<std::string> read_allowed_text_file(const AllowedPaths& allowed, const std::string& path) {
+  if (!allowed.permits(path)) return Outcome<std::string>::fail(forbidden_path_message(path));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Outcome<std::string>::fail(system_error("cannot open", path));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return Outcome<std::string>::fail(system_error("cannot read", path));
+  auto content = std::move(text).str();
+  if (!is_valid_utf8(content)) return Outcome<std::string>::fail("not a UTF-8 text file: " + path);
+  return Outcome<std::string>::ok(std::move(content));
+}
+
+Status write_allowed_text_file(const AllowedPaths& allowed, const std::string& path, const std::string& contents) {
+  if (!allowed.permits(path)) return Status::fail(forbidden_path_message(path));
+  const std::string temporary = path + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return Status::fail(system_error("cannot write", path));
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    out.flush();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return Status::fail(system_error("cannot write", path));
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const auto message = system_error("cannot write", path);
+    std::remove(temporary.c_str());
+    return Status::fail(message);
+  }
+  return Status::ok();
+}
+
+}  // namespace mossfern::shell
