@@ -92,31 +92,28 @@ ScopedFileOps::ScopedFileOps(FileOps& replacement) : previous_(current_ops) { cu
 ScopedFileOps::~ScopedFileOps() { current_ops = previous_; }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking on a named pipe; only regular files hold documents.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
-  auto failed = [fd]() -> std::optional<std::string> {
-    int saved = errno;
+  auto failed = [fd](int error_number) -> std::optional<std::string> {
     ::close(fd);
-    errno = saved;
+    errno = error_number;
     return std::nullopt;
   };
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return failed();
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
-    return std::nullopt;
-  }
+  if (::fstat(fd, &st) != 0) return failed(errno);
+  if (S_ISDIR(st.st_mode)) return failed(EISDIR);
+  if (!S_ISREG(st.st_mode)) return failed(EINVAL);
   std::string bytes;
   std::size_t used = 0;
-  bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+  bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
   for (;;) {
     // The size can change while reading: keep reading until the end of the file.
     if (used == bytes.size()) bytes.resize(bytes.size() + (1 << 16));
     ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return failed();
+      return failed(errno);
     }
     if (n == 0) break;
     used += static_cast<std::size_t>(n);

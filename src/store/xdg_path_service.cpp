@@ -1,6 +1,10 @@
 #include "xdg_path_service.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <vector>
 
 namespace mossfern {
 namespace {
@@ -9,6 +13,17 @@ std::optional<std::string> env(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
   return std::string(value);
+}
+
+// The account's home folder, for a session that does not set HOME.
+std::optional<std::string> account_home() {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr || found->pw_dir == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(found->pw_dir);
 }
 
 }  // namespace
@@ -25,7 +40,9 @@ Outcome<std::filesystem::path> xdg_app_data_dir(const std::optional<std::string>
 }
 
 Outcome<std::filesystem::path> XdgPathService::app_data_dir() const {
-  return xdg_app_data_dir(env("XDG_DATA_HOME"), env("HOME"));
+  auto home = env("HOME");
+  if (!home || home->empty()) home = account_home();
+  return xdg_app_data_dir(env("XDG_DATA_HOME"), home);
 }
 
 }  // namespace mossfern

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -129,12 +130,14 @@ TEST(ReadValidDocument, GivesTheExactTextOnlyForValidFiles) {
   dir.write(dir.root() / "invalid.json", "{\"pets\":[]}");
   dir.write(dir.root() / "latin1.json", "{\"pets\":[\"\xE9\"],\"events\":[]}");
   std::filesystem::create_directories(dir.root() / "folder.json");
+  ASSERT_EQ(::mkfifo((dir.root() / "pipe.json").c_str(), 0600), 0);  // must not block
 
   EXPECT_EQ(read_valid_document(dir.root() / "valid.json"), valid);
   EXPECT_EQ(read_valid_document(dir.root() / "invalid.json"), std::nullopt);
   EXPECT_EQ(read_valid_document(dir.root() / "latin1.json"), std::nullopt);
   EXPECT_EQ(read_valid_document(dir.root() / "missing.json"), std::nullopt);
   EXPECT_EQ(read_valid_document(dir.root() / "folder.json"), std::nullopt);
+  EXPECT_EQ(read_valid_document(dir.root() / "pipe.json"), std::nullopt);
 }
 
 }  // namespace

@@ -35,5 +35,18 @@ TEST(XdgPathService, ReadsTheEnvironment) {
   EXPECT_EQ(dir->string(), "/tmp/xdg-test/com.nimbrel.mossfern");
 }
 
+TEST(XdgPathService, WithoutHomeFallsBackToTheAccountsHomeFolder) {
+  const char* saved = std::getenv("HOME");
+  const std::string home = saved ? saved : "";
+  ::unsetenv("HOME");
+  ::unsetenv("XDG_DATA_HOME");
+  auto dir = XdgPathService().app_data_dir();
+  if (saved) ::setenv("HOME", home.c_str(), 1);
+  ASSERT_TRUE(dir) << dir.error();
+  EXPECT_TRUE(dir->is_absolute());
+  EXPECT_EQ(dir->filename(), "com.nimbrel.mossfern");
+  EXPECT_EQ(dir->parent_path().filename(), "share");
+}
+
 }  // namespace
 }  // namespace mossfern
