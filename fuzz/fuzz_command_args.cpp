@@ -28,6 +28,10 @@ class ScratchPaths final : public mossfern::PathService {
     char pattern[] = "/tmp/mossfern-fuzz-XXXXXX";
     dir_ = ::mkdtemp(pattern);
   }
+  ~ScratchPaths() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
   mossfern::Outcome<std::filesystem::path> app_data_dir() const override {
     return mossfern::Outcome<std::filesystem::path>::ok(dir_ / "data");
   }

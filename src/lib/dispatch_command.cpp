@@ -1,6 +1,8 @@
 #include "dispatch_command.hpp"
 
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <optional>
 
 #include "command_args.hpp"
@@ -67,10 +69,45 @@ std::string command_not_found_message(std::string_view name) {
   return text;
 }
 
+namespace {
+
+// Passes on the first answer only, so that a call is answered exactly once even when its
+// handler ends with an exception after answering.
+class AnswerOnce final : public Responder {
+ public:
+  explicit AnswerOnce(std::shared_ptr<Responder> inner) : inner_(std::move(inner)) {}
+  void resolve(const Json& value) override {
+    if (!answered_) {
+      answered_ = true;
+      inner_->resolve(value);
+    }
+  }
+  void reject(const std::string& error) override {
+    if (!answered_) {
+      answered_ = true;
+      inner_->reject(error);
+    }
+  }
+  bool answered() const { return answered_; }
+
+ private:
+  std::shared_ptr<Responder> inner_;
+  bool answered_ = false;
+};
+
+}  // namespace
+
 bool dispatch_command(const AppHandle& app, CommandCall call) {
   Handler handler = find_handler(call.name);
   if (handler == nullptr) return false;
-  handler(app, call);
+  auto once = std::make_shared<AnswerOnce>(std::move(call.responder));
+  call.responder = once;
+  try {
+    handler(app, call);
+  } catch (const std::exception& error) {
+    // Out of memory for a huge file, or the like: the page still gets its answer.
+    if (!once->answered()) once->reject(error.what());
+  }
   return true;
 }
 

@@ -128,6 +128,17 @@ TEST_F(DispatchCommand, StoreCommandsAnswerCompactJson) {
   EXPECT_TRUE(snapshot->resolved->is_null());
 }
 
+class ExhaustedPaths final : public PathService {
+ public:
+  Outcome<std::filesystem::path> app_data_dir() const override { throw std::bad_alloc(); }
+};
+
+TEST_F(DispatchCommand, AHandlerThatThrowsStillAnswersOnce) {
+  ExhaustedPaths paths;
+  app_.paths = &paths;
+  EXPECT_EQ(rejection("load_data", Json::object()), "std::bad_alloc");
+}
+
 TEST_F(DispatchCommand, QuitAppAsksForExitCodeZero) {
   auto answer = call("quit_app", Json::object());
   EXPECT_EQ(exit_.codes, std::vector<int>{0});
