@@ -25,6 +25,13 @@ std::vector<std::string> names(const std::vector<BackupInfo>& infos) {
   return out;
 }
 
+TEST(UnixClock, TimesBefore1970AreZero) {
+  EXPECT_EQ(unix_secs_from(-1), 0u);
+  EXPECT_EQ(unix_secs_from(0), 0u);
+  EXPECT_EQ(unix_secs_from(1719792000), 1719792000u);
+  EXPECT_GT(unix_now_secs(), 1700000000u);
+}
+
 TEST(ListBackups, CreatesTheFolderAndAnswersEmpty) {
   TempDataDir dir;
   auto infos = list_backups(dir.app());

@@ -35,6 +35,13 @@ TEST(SaveData, FirstSaveCreatesMainFileBackupsFolderAndDailyBackup) {
   EXPECT_FALSE(dir.exists(dir.data() / "mossfern.json.tmp"));
 }
 
+TEST(SaveData, AcceptsTheEscapedLoneSurrogatesThatThePageWritesForBrokenText) {
+  TempDataDir dir;
+  const std::string text = R"({"pets":[{"name":"R\ud83d"}],"events":[{"note":"\udc00x"}]})";
+  ASSERT_TRUE(save_data(dir.app(), text, "2024-06-30"));
+  EXPECT_EQ(dir.read(dir.data() / "mossfern.json"), text);
+}
+
 TEST(SaveData, KeepsTheLastValidMainFileAsThePreviousCopyFlushedBeforeTheReplacement) {
   TempDataDir dir;
   ASSERT_TRUE(save_data(dir.app(), care_doc("one"), "2024-06-30"));
