@@ -41,4 +41,15 @@ bool is_page_address(std::string_view uri) {
   return origin && *origin == kPageOrigin;
 }
 
+std::string request_path_of(std::string_view uri) {
+  auto rest = uri;
+  if (const auto scheme_end = rest.find("://"); scheme_end != std::string_view::npos) {
+    rest.remove_prefix(scheme_end + 3);
+    const auto path_start = rest.find_first_of("/?#");
+    rest = path_start == std::string_view::npos ? std::string_view{} : rest.substr(path_start);
+  }
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  return rest.empty() ? std::string("/") : std::string(rest);
+}
+
 }  // namespace mossfern::shell

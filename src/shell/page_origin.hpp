@@ -20,4 +20,7 @@ std::optional<std::string> origin_of(std::string_view uri);
 
 bool is_page_address(std::string_view uri);
 
+// The path of an address, still percent-encoded, without query or fragment; "/" when empty.
+std::string request_path_of(std::string_view uri);
+
 }  // namespace mossfern::shell

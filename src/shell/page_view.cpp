@@ -1,0 +1,110 @@
+#include "page_view.hpp"
+
+#include "page_origin.hpp"
+
+namespace mossfern::shell {
+
+namespace {
+
+struct ViewState {
+  PageViewOptions options;
+  WebKitWebView* view = nullptr;
+};
+
+// Answers one call; a call dropped without an answer is rejected rather than left hanging.
+class ReplyResponder final : public Responder {
+ public:
+  ReplyResponder(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~ReplyResponder() override {
+    if (reply_) send(answer_error("the call was not answered"));
+    g_object_unref(context_);
+  }
+  void resolve(const Json& value) override { send(answer_value(value)); }
+  void reject(const std::string& error) override { send(answer_error(error)); }
+
+ private:
+  void send(const std::string& text) {
+    if (!reply_) return;
+    JSCValue* value = jsc_value_new_string(context_, text.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+    webkit_script_message_reply_unref(reply_);
+    reply_ = nullptr;
+  }
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* state = static_cast<ViewState*>(data);
+  auto responder = std::make_shared<ReplyResponder>(reply, jsc_value_get_context(value));
+  if (!jsc_value_is_string(value)) {
+    responder->reject("malformed shell call");
+    return TRUE;
+  }
+  char* text = jsc_value_to_string(value);
+  auto message = parse_bridge_message(text ? text : "");
+  g_free(text);
+  if (!message) {
+    responder->reject(message.error());
+    return TRUE;
+  }
+  const char* uri = state->view ? webkit_web_view_get_uri(state->view) : nullptr;
+  PageCaller caller{state->options.window_label, uri ? uri : "", message->token == state->options.bridge_token};
+  state->options.on_call(caller, std::move(message.value()), responder);
+  return TRUE;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+      WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+      if (!allows_navigation(webkit_uri_request_get_uri(request))) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+}  // namespace
+
+bool allows_navigation(const char* uri) { return uri && is_page_address(uri); }
+
+WebKitWebView* create_page_view(WebKitWebContext* context, PageViewOptions options) {
+  auto* state = new ViewState{std::move(options)};
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const auto script_text = bridge_script(state->options.bridge_token);
+  WebKitUserScript* script =
+      webkit_user_script_new(script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content, (std::string("script-message-with-reply-received::") + kBridgeHandlerName).c_str(),
+                   G_CALLBACK(on_message), state);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandlerName, nullptr);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content, "is-controlled-by-automation",
+                                            state->options.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(content);
+  state->view = view;
+  g_object_set_data_full(G_OBJECT(view), "mossfern-view-state", state,
+                         [](gpointer owned) { delete static_cast<ViewState*>(owned); });
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+  return view;
+}
+
+}  // namespace mossfern::shell

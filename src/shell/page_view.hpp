@@ -1,0 +1,31 @@
+#pragma once
+// The web view of window "main": the bridge script injected at document start in the top frame,
+// the message handler that receives the page's calls, and the navigation guard that keeps the
+// view on the page's own origin and opens no other windows.
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bridge_protocol.hpp"
+#include "call_router.hpp"
+
+namespace mossfern::shell {
+
+using PageCallHandler = std::function<void(const PageCaller&, BridgeMessage, std::shared_ptr<Responder>)>;
+
+struct PageViewOptions {
+  std::string window_label;
+  std::string bridge_token;
+  bool automation = false;
+  PageCallHandler on_call;
+};
+
+// A floating reference (as gtk widgets are).
+WebKitWebView* create_page_view(WebKitWebContext* context, PageViewOptions options);
+
+// Whether a navigation to this address may proceed in the page's view.
+bool allows_navigation(const char* uri);
+
+}  // namespace mossfern::shell

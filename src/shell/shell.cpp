@@ -1,0 +1,138 @@
+#include "shell.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "fatal.hpp"
+#include "page_origin.hpp"
+#include "page_view.hpp"
+#include "shell_services.hpp"
+#include "web_context.hpp"
+
+namespace mossfern::shell {
+
+ShellOptions parse_shell_options(int argc, char** argv) {
+  ShellOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] && std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+  }
+  return options;
+}
+
+ShellBuilder& ShellBuilder::service(std::unique_ptr<ShellService> service) {
+  services_.push_back(std::move(service));
+  return *this;
+}
+
+ShellBuilder& ShellBuilder::command_handler(CommandHook hook) {
+  commands_ = std::move(hook);
+  return *this;
+}
+
+ShellBuilder& ShellBuilder::setup_hook(SetupHook hook) {
+  setup_ = std::move(hook);
+  return *this;
+}
+
+Outcome<std::unique_ptr<Shell>> ShellBuilder::build(AppContext context, ShellOptions options) {
+  using Result = Outcome<std::unique_ptr<Shell>>;
+  // WebKit's sandbox cannot start for the superuser; only then is it switched off.
+  if (geteuid() == 0) setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+  if (!gtk_init_check(nullptr, nullptr)) return Result::fail("cannot open the display");
+  auto shell = std::make_unique<Shell>(std::move(context), options, std::move(commands_), std::move(setup_));
+  for (auto& service : services_) {
+    if (auto status = service->initialise(*shell); !status) return Result::fail(status.error());
+  }
+  services_.clear();
+  return Result::ok(std::move(shell));
+}
+
+Shell::Shell(AppContext context, ShellOptions options, CommandHook commands, SetupHook setup)
+    : context_(std::move(context)),
+      options_(options),
+      commands_(std::move(commands)),
+      setup_(std::move(setup)),
+      router_(context_.permissions,
+              [this](CommandCall call) { return commands_ ? commands_(handle_, std::move(call)) : false; }),
+      bridge_token_(new_bridge_token()) {
+  handle_.paths = &paths_;
+  handle_.exit = this;
+  handle_.processes = &processes_;
+  handle_.windows = this;
+  register_window_operations(*this);
+  register_event_operations(*this);
+}
+
+Shell::~Shell() {
+  main_.reset();
+  if (web_context_) g_object_unref(web_context_);
+}
+
+bool Shell::request_exit(int code) {
+  exit_code_ = code;
+  // Queued: the loop ends once the running handler has returned.
+  g_idle_add(
+      [](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+  return true;
+}
+
+Window* Shell::window(const std::string& label) {
+  return label == kMainWindowLabel ? static_cast<Window*>(main_.get()) : nullptr;
+}
+
+void Shell::emit_to_page(std::string_view event, const Json& payload) {
+  if (!main_ || !events_.has_listener(event)) return;
+  const auto script = event_dispatch_script(event, payload);
+  webkit_web_view_evaluate_javascript(main_->web_view(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+}
+
+void Shell::create_main_window() {
+  const WindowDefinition* definition = find_window(context_.config, kMainWindowLabel);
+  if (!definition) fatal_stop("set-up failed: no window \"main\" in the configuration");
+
+  web_context_ = create_web_context(
+      context_, WebContextOptions{options_.automation, context_.config.product_name, context_.config.version,
+                                  [this]() -> WebKitWebView* { return main_ ? main_->web_view() : nullptr; }});
+  WebKitWebView* view = create_page_view(
+      web_context_,
+      PageViewOptions{definition->label, bridge_token_, options_.automation,
+                      [this](const PageCaller& caller, BridgeMessage message, std::shared_ptr<Responder> responder) {
+                        router_.route(caller, std::move(message.name), std::move(message.args),
+                                      std::move(responder));
+                      }});
+  main_ = std::make_unique<MainWindow>(*definition, view, context_.default_window_icon);
+  main_->on_moved([this](int x, int y) {
+    emit_to_page(kWindowMovedEvent, physical_position(x, y, main_->scale_factor()));
+  });
+  webkit_web_view_load_uri(view, page_address(definition->url).c_str());
+}
+
+gboolean Shell::on_first_ready(gpointer data) {
+  auto* self = static_cast<Shell*>(data);
+  self->create_main_window();
+  if (self->setup_) {
+    if (auto status = self->setup_(self->handle_); !status) fatal_stop("set-up failed: " + status.error());
+  }
+  self->set_up_ = true;
+  return G_SOURCE_REMOVE;
+}
+
+void Shell::run() {
+  g_idle_add_full(G_PRIORITY_HIGH, on_first_ready, this, nullptr);
+  gtk_main();
+  for (auto it = cleanups_.rbegin(); it != cleanups_.rend(); ++it) (*it)();
+  if (main_) main_->hide();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // The web processes notice the closed connection and end by themselves; tearing WebKit down
+  // here would only delay the exit.
+  _exit(exit_code_);
+}
+
+}  // namespace mossfern::shell
