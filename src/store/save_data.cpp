@@ -4,6 +4,7 @@
 #include "care_document.hpp"
 #include "data_dir.hpp"
 #include "file_ops.hpp"
+#include "parallel_work.hpp"
 #include "store_commands.hpp"
 
 namespace mossfern {
@@ -11,10 +12,18 @@ namespace mossfern {
 Status save_data(const AppHandle& app, const std::string& json, const std::string& today) {
   auto dir = ensure_data_dir(app);
   if (!dir) return Status::fail(dir.error());
-  if (!check_care_document(json)) return Status::fail("refusing to save: not valid Mossfern data");
-
+  // The new text and the current main file are validated side by side: both are whole
+  // documents, and the page waits for the answer.
   const auto main_file = *dir / kMainFileName;
-  if (auto previous = read_valid_document(main_file)) {
+  bool valid = false;
+  std::optional<std::string> previous;
+  run_in_parallel(2, [&](std::size_t i) {
+    if (i == 0) valid = check_care_document(json).has_value();
+    else previous = read_valid_document(main_file);
+  });
+  if (!valid) return Status::fail("refusing to save: not valid Mossfern data");
+
+  if (previous) {
     // The bytes just validated are the main file's: writing them is its copy. A failed copy
     // does not stop the save.
     (void)file_ops().write_durably(*dir / kPreviousCopyName, *previous);
