@@ -1,0 +1,206 @@
+#include "single_instance.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+#include "handover_message.hpp"
+
+namespace mossfern {
+namespace {
+
+constexpr std::size_t kMaxMessageBytes = 1 << 20;
+// A second start writes its whole message at once; a peer that dawdles is not waited for long,
+// since the main loop stands still meanwhile.
+constexpr int kPeerReadWaitMs = 1000;
+constexpr char kTakenByte = '1';
+
+std::string system_error(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+
+bool fill_address(const std::filesystem::path& path, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof address);
+  address.sun_family = AF_UNIX;
+  const std::string text = path.string();
+  if (text.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+  return true;
+}
+
+bool wait_readable(int fd, int timeout_ms) {
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    const int n = ::poll(&p, 1, timeout_ms);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0;
+  }
+}
+
+bool send_all(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int connect_to(const std::filesystem::path& socket_path) {
+  sockaddr_un address;
+  if (!fill_address(socket_path, address)) return -1;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+Outcome<std::filesystem::path> private_instance_folder(const std::filesystem::path& folder) {
+  using Result = Outcome<std::filesystem::path>;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return Result::fail(system_error(folder.string(), errno));
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) return Result::fail(system_error(folder.string(), errno));
+  // Another user could otherwise plant the lock or the socket and capture or block our starts.
+  if (!S_ISDIR(info.st_mode)) return Result::fail(folder.string() + ": not a folder");
+  if (info.st_uid != ::geteuid()) return Result::fail(folder.string() + ": owned by another user");
+  if ((info.st_mode & 077) != 0) return Result::fail(folder.string() + ": open to other users");
+  return Result::ok(folder);
+}
+
+Outcome<std::filesystem::path> default_instance_folder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
+    return Outcome<std::filesystem::path>::ok(std::filesystem::path(runtime));
+  }
+  std::error_code ec;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (ec) temp = "/tmp";
+  return private_instance_folder(temp / (std::string(kAppIdentifier) + "-" + std::to_string(::geteuid())));
+}
+
+SingleInstance::SingleInstance(std::filesystem::path folder, HandOverCallback on_hand_over, HandOverLimits limits)
+    : folder_(std::move(folder)), on_hand_over_(std::move(on_hand_over)), limits_(limits) {}
+
+SingleInstance::~SingleInstance() {
+  if (listen_fd_ >= 0) {
+    ::close(listen_fd_);
+    // Only the lock holder ever binds this name, so the file is ours to remove.
+    ::unlink(socket_path().c_str());
+  }
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+std::filesystem::path SingleInstance::lock_path() const { return folder_ / (std::string(kAppIdentifier) + ".lock"); }
+std::filesystem::path SingleInstance::socket_path() const { return folder_ / (std::string(kAppIdentifier) + ".sock"); }
+
+Outcome<InstanceRole> SingleInstance::acquire(const std::string& working_folder, const std::vector<std::string>& args) {
+  using Result = Outcome<InstanceRole>;
+  if (lock_fd_ >= 0) return Result::ok(InstanceRole::primary);
+  sockaddr_un address;
+  if (!fill_address(socket_path(), address)) return Result::fail(socket_path().string() + ": path too long for a socket");
+
+  const int lock_fd = ::open(lock_path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lock_fd < 0) return Result::fail(system_error(lock_path().string(), errno));
+  int locked;
+  do {
+    locked = ::flock(lock_fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+
+  if (locked == 0) {
+    lock_fd_ = lock_fd;
+    // Whatever sits at the socket's name was left by a copy that has ended: we hold the lock.
+    ::unlink(socket_path().c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return Result::fail(system_error("hand-over socket", errno));
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return Result::fail(system_error(socket_path().string(), error));
+    }
+    ::chmod(socket_path().c_str(), 0600);
+    listen_fd_ = fd;
+    return Result::ok(InstanceRole::primary);
+  }
+  const int lock_error = errno;
+  ::close(lock_fd);
+  if (lock_error != EWOULDBLOCK) return Result::fail(system_error(lock_path().string(), lock_error));
+
+  // Another copy holds the lock; it may still be setting up its socket.
+  int fd = -1;
+  for (int attempt = 0; attempt < limits_.connect_attempts; ++attempt) {
+    fd = connect_to(socket_path());
+    if (fd >= 0) break;
+    if (attempt + 1 < limits_.connect_attempts) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(limits_.connect_spacing_ms));
+    }
+  }
+  if (fd < 0) return Result::ok(InstanceRole::not_answered);
+
+  const bool sent = send_all(fd, encode_hand_over({working_folder, args})) && ::shutdown(fd, SHUT_WR) == 0;
+  char taken = 0;
+  const bool answered = sent && wait_readable(fd, limits_.taken_wait_ms) && ::recv(fd, &taken, 1, 0) == 1 &&
+                        taken == kTakenByte;
+  ::close(fd);
+  return Result::ok(answered ? InstanceRole::handed_over : InstanceRole::not_answered);
+}
+
+void SingleInstance::handle_ready() {
+  if (listen_fd_ < 0) return;
+  for (;;) {
+    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      return;  // EAGAIN: no more waiting; anything else: try again on the next wake-up
+    }
+    serve_connection(fd);
+  }
+}
+
+void SingleInstance::serve_connection(int fd) {
+  ucred peer{};
+  socklen_t peer_size = sizeof peer;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peer_size) != 0 || peer.uid != ::geteuid()) {
+    ::close(fd);
+    return;
+  }
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    if (!wait_readable(fd, kPeerReadWaitMs)) {
+      ::close(fd);
+      return;
+    }
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > kMaxMessageBytes) {
+      ::close(fd);
+      return;
+    }
+  }
+  (void)send_all(fd, std::string(1, kTakenByte));
+  ::close(fd);
+  HandOverMessage message = decode_hand_over(bytes);
+  if (on_hand_over_) on_hand_over_(std::move(message.args), std::move(message.working_folder));
+}
+
+}  // namespace mossfern

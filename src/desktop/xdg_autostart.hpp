@@ -1,0 +1,57 @@
+#pragma once
+// Start at login through XDG autostart desktop files.
+//
+// Two places, each a folder "autostart" holding "Mossfern.desktop": the machine place (first folder
+// of $XDG_CONFIG_DIRS, default /etc/xdg) is tried first; a refused machine place falls back to the
+// user place ($XDG_CONFIG_HOME, default ~/.config). "Hidden=true" in either file is the switch-off.
+//
+// Shell: `XdgAutostart autostart = XdgAutostart::from_environment();` and put `&autostart` into
+// AppHandle::autostart before the set-up hook runs.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "autostart_files.hpp"
+#include "mossfern/app_handle.hpp"
+
+namespace mossfern {
+
+inline constexpr const char* kAutostartEntryName = "Mossfern";
+
+struct AutostartPlaces {
+  std::filesystem::path machine;  // folder holding the machine's autostart files
+  std::filesystem::path user;     // folder holding this user's autostart files
+};
+
+// Places from XDG_CONFIG_DIRS / XDG_CONFIG_HOME / HOME; fails when no user place can be named.
+Outcome<AutostartPlaces> autostart_places_from_environment();
+
+// The running executable (/proc/self/exe).
+Outcome<std::string> running_executable_path();
+
+class XdgAutostart final : public AutostartFacility {
+ public:
+  using ExecutableLookup = std::function<Outcome<std::string>()>;
+
+  XdgAutostart(AutostartPlaces places, ExecutableLookup executable, AutostartFiles& files);
+  // Real places, /proc/self/exe and the real file system. Places that cannot be named make every
+  // operation fail with that reason.
+  static XdgAutostart from_environment();
+
+  Status enable() override;
+  Status disable() override;
+  Outcome<bool> is_enabled() override;
+
+  std::filesystem::path machine_file() const;
+  std::filesystem::path user_file() const;
+
+ private:
+  XdgAutostart(Outcome<AutostartPlaces> places, ExecutableLookup executable, AutostartFiles* files);
+
+  Outcome<AutostartPlaces> places_;
+  ExecutableLookup executable_;
+  AutostartFiles* files_;
+};
+
+}  // namespace mossfern
