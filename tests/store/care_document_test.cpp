@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "care_document.hpp"
@@ -19,6 +21,18 @@ struct ValidityCase {
 std::string with_bytes(std::string prefix, std::string bytes, std::string suffix) { return prefix + bytes + suffix; }
 
 const std::string kObj = R"({"pets":[],"events":[]})";
+
+void PrintTo(const ValidityCase& c, std::ostream* out) { *out << c.what; }
+
+// Test names from the case descriptions: letters and digits, words joined by "_".
+std::string case_name(const ::testing::TestParamInfo<ValidityCase>& info) {
+  std::string name;
+  for (const char* p = info.param.what; *p; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    else if (!name.empty() && name.back() != '_') name += '_';
+  }
+  return name;
+}
 
 class CheckCareDocument : public ::testing::TestWithParam<ValidityCase> {};
 
@@ -49,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"byte-order mark", "\xEF\xBB\xBF" + kObj, std::nullopt},
         ValidityCase{"escaped key names count", R"({"p\u0065ts":[1],"\u0065vents":[]})", RecordCounts{1, 0}},
         ValidityCase{"a repeated key counts with its last value", R"({"pets":[1,2],"events":[],"pets":[3]})", RecordCounts{1, 0}},
-        ValidityCase{"a repeated key whose last value is no array", R"({"pets":[],"events":[],"pets":1})", std::nullopt}));
+        ValidityCase{"a repeated key whose last value is no array", R"({"pets":[],"events":[],"pets":1})", std::nullopt}),
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, CheckCareDocument,
@@ -63,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"the last deleted member decides",
                      R"({"pets":[{"deleted":true,"deleted":false},{"deleted":false,"deleted":true}],"events":[]})", RecordCounts{1, 0}},
         ValidityCase{"escaped deleted key", R"({"pets":[{"d\u0065leted":true}],"events":[1,2]})", RecordCounts{0, 2}},
-        ValidityCase{"deep nesting inside elements", R"({"pets":[[[[[{}]]]]],"events":[{"a":{"b":{"c":[]}}}]})", RecordCounts{1, 1}}));
+        ValidityCase{"deep nesting inside elements", R"({"pets":[[[[[{}]]]]],"events":[{"a":{"b":{"c":[]}}}]})", RecordCounts{1, 1}}),
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, CheckCareDocument,
@@ -91,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"mismatched bracket", R"({"pets":[},"events":[]})", std::nullopt},
         ValidityCase{"truncated literal", R"({"pets":[tru],"events":[]})", std::nullopt},
         ValidityCase{"capitalised literal", R"({"pets":[True],"events":[]})", std::nullopt},
-        ValidityCase{"comment", R"({"pets":[] /* x */,"events":[]})", std::nullopt}));
+        ValidityCase{"comment", R"({"pets":[] /* x */,"events":[]})", std::nullopt}),
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Utf8, CheckCareDocument,
@@ -104,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"beyond U+10FFFF", with_bytes(R"({"pets":[")", "\xF4\x90\x80\x80", R"("],"events":[]})"), std::nullopt},
         ValidityCase{"truncated sequence at the end", with_bytes(R"({"pets":[")", "\xE1\xBA", R"("],"events":[]})"), std::nullopt},
         ValidityCase{"byte 0xFF", with_bytes(R"({"pets":[")", "\xFF", R"("],"events":[]})"), std::nullopt},
-        ValidityCase{"non-ASCII outside strings", with_bytes(R"({"pets":[],"events":[]})", "\xC2\xA0", ""), std::nullopt}));
+        ValidityCase{"non-ASCII outside strings", with_bytes(R"({"pets":[],"events":[]})", "\xC2\xA0", ""), std::nullopt}),
+    case_name);
 
 TEST(CheckCareDocumentLarge, DeepNestingNeedsNoDeepStack) {
   // A million nested arrays inside one element: the scan keeps its own stack.
