@@ -14,6 +14,9 @@ namespace mossfern::shell {
 
 ShellOptions parse_shell_options(int argc, char** argv) {
   ShellOptions options;
+  for (int i = 0; i < argc; ++i) {
+    if (argv[i]) options.arguments.emplace_back(argv[i]);
+  }
   for (int i = 1; i < argc; ++i) {
     if (argv[i] && std::strcmp(argv[i], "--automation") == 0) options.automation = true;
   }
@@ -117,17 +120,23 @@ gboolean Shell::on_first_ready(gpointer data) {
   auto* self = static_cast<Shell*>(data);
   self->create_main_window();
   if (self->setup_) {
-    if (auto status = self->setup_(self->handle_); !status) fatal_stop("set-up failed: " + status.error());
+    if (auto status = self->setup_(*self); !status) fatal_stop("set-up failed: " + status.error());
   }
   self->set_up_ = true;
   return G_SOURCE_REMOVE;
 }
 
+void Shell::run_exit_cleanups() {
+  auto cleanups = std::move(cleanups_);
+  cleanups_.clear();
+  for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it) (*it)();
+  if (main_) main_->hide();
+}
+
 void Shell::run() {
   g_idle_add_full(G_PRIORITY_HIGH, on_first_ready, this, nullptr);
   gtk_main();
-  for (auto it = cleanups_.rbegin(); it != cleanups_.rend(); ++it) (*it)();
-  if (main_) main_->hide();
+  run_exit_cleanups();
   std::fflush(stdout);
   std::fflush(stderr);
   // The web processes notice the closed connection and end by themselves; tearing WebKit down

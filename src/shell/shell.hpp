@@ -31,10 +31,11 @@ class ShellService {
 };
 
 using CommandHook = std::function<bool(const AppHandle&, CommandCall)>;
-using SetupHook = std::function<Status(const AppHandle&)>;
+using SetupHook = std::function<Status(Shell&)>;
 
 struct ShellOptions {
   bool automation = false;  // the program was started with --automation
+  std::vector<std::string> arguments;  // the command line, program path first
 };
 
 ShellOptions parse_shell_options(int argc, char** argv);
@@ -72,6 +73,8 @@ class Shell final : public ExitRequester, public WindowService {
   WebKitWebContext* web_context() { return web_context_; }
   const ShellOptions& options() const { return options_; }
 
+  // The exit clean-up, also for a second start that ends while the services start.
+  void run_exit_cleanups();
   // Run at exit, in reverse order of adding (e.g. removing the tray icon).
   void add_exit_cleanup(std::function<void()> cleanup) { cleanups_.push_back(std::move(cleanup)); }
   // Keeps a service's state alive as long as the shell.

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "bridge_protocol.hpp"
+#include "event_hub.hpp"
+#include "monitor_json.hpp"
+
+namespace mossfern::shell {
+namespace {
+
+TEST(BridgeProtocol, MessagesAndAnswers) {
+  const auto ok = parse_bridge_message(R"({"token":"t","name":"save_data","args":{"json":"{}","today":"2024-01-02"}})");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->token, "t");
+  EXPECT_EQ(ok->name, "save_data");
+  EXPECT_EQ(ok->args.dump(), R"({"json":"{}","today":"2024-01-02"})");
+  EXPECT_EQ(parse_bridge_message(R"({"token":"t","name":"load_data"})")->args, Json::object());
+
+  for (const char* bad : {"", "[]", "nope", R"({"name":"x"})", R"({"token":1,"name":"x"})", R"({"token":"t","name":2})"}) {
+    EXPECT_EQ(parse_bridge_message(bad).error(), "malformed shell call") << bad;
+  }
+  EXPECT_EQ(answer_value(nullptr), R"({"ok":true,"value":null})");
+  EXPECT_EQ(answer_error("Command x not found"), R"({"ok":false,"error":"Command x not found"})");
+  // Bytes that are not UTF-8 must not break the answer.
+  EXPECT_NO_THROW(answer_value(Json(std::string("\xff"))));
+
+  const auto token = new_bridge_token();
+  EXPECT_EQ(token.size(), 32u);
+  EXPECT_NE(token, new_bridge_token());
+  const auto script = bridge_script(token);
+  EXPECT_NE(script.find('"' + token + '"'), std::string::npos);
+  EXPECT_EQ(script.find('@'), std::string::npos);
+}
+
+TEST(EventHub, ListenersAndDispatchScripts) {
+  EventHub hub;
+  EXPECT_FALSE(hub.has_listener(kWindowMovedEvent));
+  const auto first = hub.listen(std::string(kWindowMovedEvent));
+  const auto second = hub.listen(std::string(kWindowMovedEvent));
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(hub.unlisten("other", first));
+  EXPECT_TRUE(hub.unlisten(kWindowMovedEvent, first));
+  EXPECT_FALSE(hub.unlisten(kWindowMovedEvent, first));
+  EXPECT_TRUE(hub.has_listener(kWindowMovedEvent));
+  EXPECT_TRUE(hub.unlisten(kWindowMovedEvent, second));
+  EXPECT_FALSE(hub.has_listener(kWindowMovedEvent));
+
+  for (const char* name : {"window|moved", "tauri://move", "a.b-c_d:e"}) EXPECT_TRUE(is_valid_event_name(name)) << name;
+  for (const char* name : {"", "a b", "x\"y", "x\\y", "</script>"}) EXPECT_FALSE(is_valid_event_name(name)) << name;
+
+  EXPECT_EQ(event_dispatch_script("window|moved", Json{{"x", -5}, {"y", 40}}),
+            R"(window.mossfernShell && window.mossfernShell.__dispatchEvent("window|moved", {"x":-5,"y":40});)");
+  // Line separators and quotes cannot end the literal early.
+  EXPECT_EQ(event_dispatch_script("e", Json("\"\u2028</script>")),
+            R"(window.mossfernShell && window.mossfernShell.__dispatchEvent("e", "\"\u2028</script>");)");
+}
+
+TEST(MonitorJson, PhysicalPixelsFromLogicalOnes) {
+  const MonitorInfo monitor{"Dell U2720Q", {1920, 0, 1280, 720}, {1920, 0, 1280, 690}, 2};
+  EXPECT_EQ(monitor_json(monitor).dump(),
+            R"({"name":"Dell U2720Q","position":{"x":3840,"y":0},"size":{"width":2560,"height":1440},)"
+            R"("workArea":{"position":{"x":3840,"y":0},"size":{"width":2560,"height":1380}},"scaleFactor":2.0})");
+  EXPECT_EQ(monitor_json(std::optional<MonitorInfo>{}), Json(nullptr));
+  EXPECT_EQ(physical_size(640, 440, 0).dump(), R"({"width":640,"height":440})");
+
+  const struct {
+    double physical;
+    int scale;
+    int logical;
+  } back[] = {{100, 1, 100}, {101, 2, 50}, {-1, 2, -1}, {-4, 2, -2}, {7, 0, 7}};
+  for (const auto& c : back) EXPECT_EQ(logical_coordinate(c.physical, c.scale), c.logical) << c.physical;
+
+  EXPECT_EQ(monitor_name("Dell", "U2720Q", 0), "Dell U2720Q");
+  EXPECT_EQ(monitor_name(nullptr, "eDP-1", 0), "eDP-1");
+  EXPECT_EQ(monitor_name("", nullptr, 1), "Monitor 2");
+}
+
+}  // namespace
+}  // namespace mossfern::shell

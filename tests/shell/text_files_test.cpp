@@ -1,0 +1,79 @@
+#include "text_files.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace mossfern::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("mossfern-shell-files-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    write(dir / "picked.json", "{\"pets\":[]}");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  static void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  fs::path dir;
+  AllowedPaths allowed;
+};
+
+TEST_F(TextFiles, OnlyPickedPathsInCanonicalFormAreReachable) {
+  const std::string picked = (dir / "picked.json").string();
+  EXPECT_EQ(read_allowed_text_file(allowed, picked).error(), "forbidden path: " + picked);
+  EXPECT_EQ(write_allowed_text_file(allowed, picked, "x").error(), "forbidden path: " + picked);
+
+  allowed.allow(dir / "sub" / ".." / "picked.json");
+  fs::create_symlink(dir / "picked.json", dir / "link.json");
+  for (const fs::path& same : {dir / "picked.json", dir / "sub/../picked.json", fs::path(dir.string() + "//picked.json"),
+                               dir / "link.json"}) {
+    EXPECT_TRUE(allowed.permits(same)) << same;
+  }
+  for (const fs::path& other : {dir / "other.json", dir / "sub", fs::path("picked.json"), fs::path()}) {
+    EXPECT_FALSE(allowed.permits(other)) << other;
+  }
+  EXPECT_EQ(read_allowed_text_file(allowed, picked).value(), "{\"pets\":[]}");
+}
+
+TEST_F(TextFiles, ASaveTargetThatDoesNotExistYetCanBeWrittenThenRead) {
+  const std::string target = (dir / "mossfern-sao-luu-2024-03-05.json").string();
+  allowed.allow(target);
+  ASSERT_TRUE(write_allowed_text_file(allowed, target, "Mèo \U0001F408").is_ok());
+  EXPECT_EQ(read_allowed_text_file(allowed, target).value(), "Mèo \U0001F408");
+  ASSERT_TRUE(write_allowed_text_file(allowed, target, "").is_ok());
+  EXPECT_EQ(read_allowed_text_file(allowed, target).value(), "");
+  EXPECT_FALSE(fs::exists(target + ".part"));
+}
+
+TEST_F(TextFiles, FailuresAreReportedNotHidden) {
+  const std::string binary = (dir / "photo.bin").string();
+  write(binary, std::string("\xff\xfe\x00\x01", 4));
+  allowed.allow(binary);
+  EXPECT_EQ(read_allowed_text_file(allowed, binary).error(), "not a UTF-8 text file: " + binary);
+
+  const std::string gone = (dir / "missing" / "x.json").string();
+  allowed.allow(gone);
+  EXPECT_NE(read_allowed_text_file(allowed, gone).error().find("cannot open " + gone), std::string::npos);
+  EXPECT_NE(write_allowed_text_file(allowed, gone, "x").error().find("cannot write " + gone), std::string::npos);
+}
+
+TEST(Utf8, ValidAndInvalidSequences) {
+  const struct {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {"", true},           {"ascii", true},           {"Lột da", true},       {"\xF0\x9F\x90\x8D", true},
+      {"\xC0\xAF", false},  {"\xED\xA0\x80", false},   {"\xE1\xBB", false},    {"\x80", false},
+      {"\xF4\x90\x80\x80", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.text;
+}
+
+}  // namespace
+}  // namespace mossfern::shell
