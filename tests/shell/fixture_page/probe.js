@@ -33,18 +33,25 @@ async function probe() {
   results.forbidden = await attempt("fs|read_text_file", { path: "/etc/hostname" });
   results.badArgs = await attempt("save_data", { json: "{}" });
   results.notifications = await attempt("notification|is_permission_granted", {});
-  results.inlineRan = window.__inlineRan === true;
+  results.listedInlineRan = window.__inlineRan === true;
+  const unlisted = document.createElement("script");
+  unlisted.textContent = "window.__unlistedRan = true;";
+  document.head.append(unlisted);
+  results.unlistedInlineRan = window.__unlistedRan === true;
   results.cspRefused = window.__cspRefused;
+  try {
+    results.evalRan = eval("true");
+  } catch {
+    results.evalRan = false;
+  }
   results.secureContext = window.isSecureContext;
   results.randomUUID = typeof crypto.randomUUID === "function" && crypto.randomUUID().length === 36;
   const moved = new Promise((resolve) => {
     window.__mossfernDispatchEvent = (name, payload) => {
-      if (name === "window|moved") resolve(payload);
+      if (name === "window|moved" && payload.x === 37) resolve(payload);
     };
   });
   results.listen = await attempt("event|listen", { event: "window|moved" });
-  results.move = await attempt("window|set_position", { x: 37, y: 53 });
-  results.moved = await Promise.race([moved, sleep(3000).then(() => null)]);
 
   const stored = results.load.value && results.load.value.json ? JSON.parse(results.load.value.json) : {};
   results.stay = stored.stay === true;
@@ -52,6 +59,9 @@ async function probe() {
   if (results.stay) {
     while (!(await attempt("window|is_visible", {})).value) await sleep(100);
     results.shownByHandOver = true;
+    results.move = await attempt("window|set_position", { x: 37, y: 53 });
+    results.moved = await Promise.race([moved, sleep(5000).then(() => null)]);
+    results.position = await attempt("window|outer_position", {});
     await save(results);
   }
   await attempt("quit_app", {});

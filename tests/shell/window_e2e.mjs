@@ -1,0 +1,202 @@
+// Window tests: the real program and the probe-page program under Xvfb and a private D-Bus
+// session (scripts/test-window starts both). Each scenario gets its own data, cache, config and
+// runtime folders; every child is killed at the end.
+import { spawn } from "node:child_process";
+import { test, after } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+
+const build = path.resolve(process.env.MOSSFERN_BUILD_DIR ?? "build");
+const program = path.join(build, "src/shell/mossfern");
+const probeProgram = path.join(build, "tests/shell/mossfern-fixture-test");
+const driverProgram = process.env.WEBKIT_WEBDRIVER ?? "/usr/bin/WebKitWebDriver";
+const root = fs.mkdtempSync(path.join(os.tmpdir(), "mossfern-window-"));
+const children = new Set();
+
+after(() => {
+  for (const child of children) kill(child);
+  fs.rmSync(root, { recursive: true, force: true });
+});
+
+function kill(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  try {
+    process.kill(-child.pid, "SIGKILL");
+  } catch {
+    child.kill("SIGKILL");
+  }
+}
+
+function folders(name) {
+  const base = path.join(root, name);
+  const env = {
+    XDG_DATA_HOME: path.join(base, "data"),
+    XDG_CACHE_HOME: path.join(base, "cache"),
+    XDG_CONFIG_HOME: path.join(base, "config"),
+    XDG_CONFIG_DIRS: path.join(base, "config-dirs"),
+    XDG_RUNTIME_DIR: path.join(base, "run"),
+  };
+  for (const dir of Object.values(env)) fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
+  const dataDir = path.join(env.XDG_DATA_HOME, "com.nimbrel.mossfern");
+  return { env: { ...process.env, ...env }, dataDir };
+}
+
+function start(file, args, env) {
+  const child = spawn(file, args, { env, detached: true, stdio: ["ignore", "ignore", "pipe"] });
+  children.add(child);
+  child.stderrText = "";
+  child.stderr.on("data", (chunk) => (child.stderrText += chunk));
+  child.exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+  return child;
+}
+
+function within(promise, ms, what) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: no result within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function waitFor(check, ms, what) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`${what}: not within ${ms} ms`);
+    await sleep(100);
+  }
+}
+
+function readJson(file) {
+  try {
+    return JSON.parse(fs.readFileSync(file, "utf8"));
+  } catch {
+    return undefined;
+  }
+}
+
+test("the probe page reaches the store through the real bridge; the program starts hidden and quits with 0", async () => {
+  const { env, dataDir } = folders("probe");
+  const child = start(probeProgram, [], env);
+  const exit = await within(child.exited, 60_000, "probe run");
+  assert.deepEqual(exit, { code: 0, signal: null }, child.stderrText);
+
+  const saved = readJson(path.join(dataDir, "mossfern.json"));
+  assert.ok(saved, "the care document was written");
+  assert.ok(fs.existsSync(path.join(dataDir, "backups", "mossfern-2024-03-05.json")), "the daily backup was written");
+  const probe = saved.probe;
+  assert.equal(probe.bridge, "object");
+  assert.deepEqual(probe.visibleAtStart, { value: false });
+  assert.deepEqual(probe.onTop, { value: true });
+  assert.deepEqual(probe.size, { value: { width: 640, height: 440 } });
+  assert.ok(probe.monitors.value.length >= 1 && probe.monitors.value[0].workArea.size.width > 0);
+  assert.deepEqual(probe.load, { value: { json: "", recoveredFrom: null, corruptSavedAs: null } });
+
+  const refusals = {
+    refused: "window|close not allowed",
+    unknown: "Command Quit_app not found",
+    forbidden: "forbidden path: /etc/hostname",
+    badArgs: "invalid args `today` for command `save_data`: command save_data missing required key today",
+  };
+  for (const [key, message] of Object.entries(refusals)) assert.deepEqual(probe[key], { error: message }, key);
+
+  // No notification server on this bus.
+  assert.deepEqual(probe.notifications, { value: false });
+  // The page's policy holds: listed scripts run, others and eval do not.
+  assert.equal(probe.listedInlineRan, true);
+  assert.equal(probe.unlistedInlineRan, false);
+  assert.equal(probe.evalRan, false);
+  assert.equal(probe.secureContext, true);
+  assert.equal(probe.randomUUID, true);
+});
+
+test("a second start ends with 0 and shows the running program's window", async () => {
+  const { env, dataDir } = folders("second-start");
+  fs.mkdirSync(dataDir, { recursive: true });
+  fs.writeFileSync(path.join(dataDir, "mossfern.json"), JSON.stringify({ pets: [], events: [], stay: true }));
+  const first = start(probeProgram, [], env);
+  await waitFor(() => readJson(path.join(dataDir, "mossfern.json"))?.probe, 60_000, "first start ready");
+  assert.equal(first.exitCode, null, "the first start keeps running while its window is hidden");
+
+  const second = start(probeProgram, ["--ignored", "/some/file.json"], env);
+  assert.deepEqual(await within(second.exited, 20_000, "second start"), { code: 0, signal: null }, second.stderrText);
+
+  assert.deepEqual(await within(first.exited, 30_000, "first start after hand-over"), { code: 0, signal: null },
+    first.stderrText);
+  const probe = readJson(path.join(dataDir, "mossfern.json")).probe;
+  assert.equal(probe.stay, true);
+  assert.equal(probe.shownByHandOver, true);
+  assert.deepEqual(probe.moved, { x: 37, y: 53 }, "moves reach the page as events");
+  assert.deepEqual(probe.position, { value: { x: 37, y: 53 } });
+});
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function webdriver(port, method, route, body) {
+  const response = await fetch(`http://127.0.0.1:${port}${route}`, {
+    method,
+    headers: { "content-type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(30_000),
+  });
+  const answer = await response.json();
+  if (!response.ok) throw new Error(`${method} ${route}: ${JSON.stringify(answer)}`);
+  return answer.value;
+}
+
+test("a WebDriver session drives the real program's page", async () => {
+  const { env, dataDir } = folders("webdriver");
+  const port = await freePort();
+  const driver = start(driverProgram, [`--port=${port}`], env);
+  await waitFor(() => driver.stderrText !== undefined, 1000, "driver");
+  let session;
+  for (let attempt = 0; attempt < 50 && !session; ++attempt) {
+    try {
+      session = await webdriver(port, "POST", "/session", {
+        capabilities: {
+          alwaysMatch: { "webkitgtk:browserOptions": { binary: program, args: ["--automation"] } },
+        },
+      });
+    } catch (error) {
+      if (!String(error).includes("fetch failed")) throw error;
+      await sleep(100);
+    }
+  }
+  assert.ok(session, "the driver answered");
+  const id = session.sessionId;
+  try {
+    const [href, bridge] = await webdriver(port, "POST", `/session/${id}/execute/sync`, {
+      script: "return [location.href, typeof window.mossfernShell];",
+      args: [],
+    });
+    assert.equal(href, "mossfern://app/index.html");
+    assert.equal(bridge, "object");
+
+    const saved = await webdriver(port, "POST", `/session/${id}/execute/async`, {
+      script: `const done = arguments[arguments.length - 1];
+        window.mossfernShell.invoke("save_data", { json: '{"pets":[],"events":[],"via":"webdriver"}', today: "2024-03-06" })
+          .then((value) => done({ value }), (error) => done({ error }));`,
+      args: [],
+    });
+    assert.deepEqual(saved, { value: null });
+    const backup = readJson(path.join(dataDir, "backups", "mossfern-2024-03-06.json"));
+    assert.equal(backup?.via, "webdriver");
+  } finally {
+    await webdriver(port, "DELETE", `/session/${id}`).catch(() => {});
+  }
+});
