@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "autostart_files.hpp"
+#include "autostart_first_run.hpp"
+#include "desktop_entry.hpp"
+#include "desktop_fakes.hpp"
+#include "tray_menu.hpp"
+#include "xdg_autostart.hpp"
+
+namespace mossfern {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeAutostart;
+using testing::FakePaths;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "mossfern-desktop-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_text(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// The real file system, except that changes in the folders of `refused`, and reads in those of
+// `unreadable`, fail with `error`.
+class RefusingFiles : public AutostartFiles {
+ public:
+  std::set<fs::path> refused, unreadable;
+  int error = EACCES;
+  int read(const fs::path& file, std::string& text) override {
+    return unreadable.contains(file.parent_path()) ? error : real_.read(file, text);
+  }
+  int write_atomic(const fs::path& file, const std::string& text) override {
+    return refused.contains(file.parent_path()) ? error : real_.write_atomic(file, text);
+  }
+  int remove(const fs::path& file) override {
+    return refused.contains(file.parent_path()) ? error : real_.remove(file);
+  }
+
+ private:
+  PosixAutostartFiles real_;
+};
+
+// ---- the desktop file ------------------------------------------------------------------------
+
+TEST(AutostartExecValue, QuotesAndEscapesThePath) {
+  struct Case {
+    std::string path, expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/usr/bin/mossfern", "\"/usr/bin/mossfern\""},
+           {"\"/opt/Moss Fern/mossfern\"", "\"/opt/Moss Fern/mossfern\""},
+           // ` $ \ get a backslash inside the quotes, then every backslash is doubled; % doubles.
+           {"/opt/a$b`c\\d%e", "\"/opt/a\\\\$b\\\\`c\\\\\\\\d%%e\""},
+       }) {
+    Outcome<std::string> value = autostart_exec_value(c.path);
+    ASSERT_TRUE(value) << c.path << ": " << value.error();
+    EXPECT_EQ(*value, c.expected) << c.path;
+  }
+}
+
+TEST(AutostartExecValue, RefusesUnsafePaths) {
+  for (const std::string& path : {std::string(), std::string("\"\""), std::string("/a\"b"),
+                                  std::string("/a\0b", 4), std::string("/a\nHidden=true"), std::string("/a\rb")}) {
+    EXPECT_FALSE(autostart_exec_value(path)) << path;
+  }
+}
+
+TEST(AutostartEntry, WrittenTextReadsBackAsSwitchedOn) {
+  const std::string text = autostart_entry_text("Mossfern", "\"/usr/bin/mossfern\"");
+  EXPECT_NE(text.find("\nExec=\"/usr/bin/mossfern\"\n"), std::string::npos);
+  EXPECT_NE(text.find("\nName=Mossfern\n"), std::string::npos);
+  Outcome<AutostartEntryState> state = parse_autostart_entry(text);
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->has_command);
+  EXPECT_FALSE(state->hidden);
+}
+
+TEST(AutostartEntry, ParsesCommandAndSwitchOff) {
+  struct Case {
+    const char* text;
+    bool ok, has_command, hidden;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"[Desktop Entry]\nExec=x\n", true, true, false},
+           {"[Desktop Entry]\nExec=x\nHidden=true\n", true, true, true},
+           {"[Desktop Entry]\nHidden = true\r\n", true, false, true},
+           {"# note\n[Desktop Entry]\nHidden=false\nExec=x\n", true, true, false},
+           {"[Other]\nExec=x\nHidden=true\n[Desktop Entry]\nName=M\n", true, false, false},
+           {"Exec=x\n", false, false, false},
+           {"", false, false, false},
+       }) {
+    Outcome<AutostartEntryState> state = parse_autostart_entry(c.text);
+    ASSERT_EQ(state.has_value(), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(state->has_command, c.has_command) << c.text;
+    EXPECT_EQ(state->hidden, c.hidden) << c.text;
+  }
+}
+
+// ---- the two places --------------------------------------------------------------------------
+
+struct XdgFixture : ::testing::Test {
+  TempDir root;
+  RefusingFiles files;
+  std::string executable = "/usr/lib/mossfern/mossfern";
+  AutostartPlaces places{root.path / "etc/xdg/autostart", root.path / "home/.config/autostart"};
+  XdgAutostart autostart{places, [this] { return Outcome<std::string>::ok(executable); }, files};
+
+  fs::path machine_file() const { return places.machine / "Mossfern.desktop"; }
+  fs::path user_file() const { return places.user / "Mossfern.desktop"; }
+  bool enabled() {
+    Outcome<bool> answer = autostart.is_enabled();
+    EXPECT_TRUE(answer) << answer.error();
+    return answer && *answer;
+  }
+};
+
+TEST_F(XdgFixture, EnableWritesTheMachinePlaceFirst) {
+  ASSERT_TRUE(autostart.enable());
+  EXPECT_EQ(read_text(machine_file()), autostart_entry_text("Mossfern", "\"/usr/lib/mossfern/mossfern\""));
+  EXPECT_FALSE(fs::exists(user_file()));
+  EXPECT_TRUE(enabled());
+  EXPECT_FALSE(fs::exists(machine_file().string() + ".tmp"));
+}
+
+TEST_F(XdgFixture, RefusedMachinePlaceFallsBackToTheUserPlace) {
+  for (int error : {EACCES, EPERM, EROFS}) {
+    fs::remove_all(root.path / "home");
+    files.refused = {places.machine};
+    files.error = error;
+    ASSERT_TRUE(autostart.enable()) << error;
+    EXPECT_TRUE(fs::exists(user_file())) << error;
+    EXPECT_FALSE(fs::exists(machine_file()));
+  }
+}
+
+TEST_F(XdgFixture, EnableFailures) {
+  files.refused = {places.machine};
+  files.error = EIO;  // not a refusal: no fall-back
+  Status other = autostart.enable();
+  ASSERT_FALSE(other);
+  EXPECT_NE(other.error().find("Mossfern.desktop"), std::string::npos) << other.error();
+  EXPECT_FALSE(fs::exists(user_file()));
+
+  files.refused = {places.machine, places.user};
+  files.error = EACCES;
+  EXPECT_FALSE(autostart.enable());
+
+  files.refused.clear();
+  executable = "/opt/\"odd\"/mossfern";
+  EXPECT_FALSE(autostart.enable());
+  EXPECT_FALSE(fs::exists(machine_file()));
+}
+
+TEST_F(XdgFixture, IsEnabledOverBothPlaces) {
+  const std::string entry = "[Desktop Entry]\nType=Application\nExec=\"/x\"\n";
+  const std::string hidden_entry = entry + "Hidden=true\n";
+  const std::string switch_off_only = "[Desktop Entry]\nHidden=true\n";
+  struct Case {
+    const char* name;
+    std::optional<std::string> machine, user;
+    std::optional<bool> expected;  // nullopt: the question fails
+  };
+  for (const Case& c : std::vector<Case>{
+           {"neither", {}, {}, false},
+           {"machine_only", entry, {}, true},
+           {"user_only", {}, entry, true},
+           {"user_switches_machine_off", entry, switch_off_only, false},
+           {"user_copy_switched_off", entry, hidden_entry, false},
+           {"machine_switched_off", hidden_entry, {}, false},
+           {"user_switched_off", {}, hidden_entry, false},
+           {"switch_off_without_command", switch_off_only, {}, false},
+           {"user_switch_on_kept", entry, entry + "Hidden=false\n", true},
+           {"not_a_desktop_file", "garbage", {}, std::nullopt},
+       }) {
+    fs::remove_all(root.path);
+    if (c.machine) write_text(machine_file(), *c.machine);
+    if (c.user) write_text(user_file(), *c.user);
+    Outcome<bool> answer = autostart.is_enabled();
+    ASSERT_EQ(answer.has_value(), c.expected.has_value()) << c.name;
+    if (c.expected) {
+      EXPECT_EQ(*answer, *c.expected) << c.name;
+    }
+  }
+}
+
+TEST_F(XdgFixture, UnreadablePlaceMakesTheQuestionFail) {
+  ASSERT_TRUE(autostart.enable());
+  files.unreadable = {places.user};
+  files.error = EIO;
+  EXPECT_FALSE(autostart.is_enabled());
+}
+
+TEST_F(XdgFixture, DisableRemovesBothAndPassesOverARefusedMachinePlace) {
+  ASSERT_TRUE(autostart.disable()) << "nothing to remove counts as done";
+
+  write_text(machine_file(), "[Desktop Entry]\nExec=x\n");
+  write_text(user_file(), "[Desktop Entry]\nExec=x\n");
+  files.refused = {places.machine};
+  ASSERT_TRUE(autostart.disable());
+  EXPECT_FALSE(fs::exists(user_file()));
+  // Reported as done, yet the machine's entry still starts the program: the tray asks again.
+  EXPECT_TRUE(enabled());
+
+  files.refused.clear();
+  ASSERT_TRUE(autostart.disable());
+  EXPECT_FALSE(enabled());
+
+  write_text(user_file(), "[Desktop Entry]\nExec=x\n");
+  files.refused = {places.user};
+  EXPECT_FALSE(autostart.disable());
+}
+
+TEST(AutostartPlaces, FollowTheEnvironment) {
+  struct Case {
+    const char* dirs;
+    const char* config_home;
+    const char* home;
+    const char* machine;
+    const char* user;
+  };
+  const auto keep = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  const auto saved_dirs = keep("XDG_CONFIG_DIRS"), saved_config = keep("XDG_CONFIG_HOME"), saved_home = keep("HOME");
+  const auto set = [](const char* name, const char* value) {
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  };
+  for (const Case& c : std::vector<Case>{
+           {nullptr, nullptr, "/home/u", "/etc/xdg/autostart", "/home/u/.config/autostart"},
+           {"/opt/xdg:/etc/xdg", "/cfg", "/home/u", "/opt/xdg/autostart", "/cfg/autostart"},
+           {"relative:/etc/xdg", "relative", "/home/u", "/etc/xdg/autostart", "/home/u/.config/autostart"},
+           {"", "", "/home/u", "/etc/xdg/autostart", "/home/u/.config/autostart"},
+       }) {
+    set("XDG_CONFIG_DIRS", c.dirs);
+    set("XDG_CONFIG_HOME", c.config_home);
+    set("HOME", c.home);
+    Outcome<AutostartPlaces> places = autostart_places_from_environment();
+    ASSERT_TRUE(places);
+    EXPECT_EQ(places->machine, c.machine);
+    EXPECT_EQ(places->user, c.user);
+  }
+  set("XDG_CONFIG_DIRS", saved_dirs ? saved_dirs->c_str() : nullptr);
+  set("XDG_CONFIG_HOME", saved_config ? saved_config->c_str() : nullptr);
+  set("HOME", saved_home ? saved_home->c_str() : nullptr);
+}
+
+// ---- first run with a recording facility ---------------------------------------------------------
+
+struct FirstRunCase {
+  const char* name;
+  bool marker;
+  bool enabled;
+  std::optional<std::string> question_error, enable_error;
+  int expected_enables;
+  bool expected_marker;
+};
+
+class FirstRunTest : public ::testing::TestWithParam<FirstRunCase> {};
+
+TEST_P(FirstRunTest, FollowsMarkerAndState) {
+  const FirstRunCase& c = GetParam();
+  TempDir root;
+  FakePaths paths;
+  paths.folder = root.path / "data" / "com.nimbrel.mossfern";  // not there yet: created on demand
+  if (c.marker) write_text(*paths.folder / "autostart.init", "1");
+  FakeAutostart autostart;
+  autostart.enabled = c.enabled;
+  autostart.question_error = c.question_error;
+  autostart.enable_error = c.enable_error;
+
+  autostart_first_run(AppHandle{&paths, nullptr, nullptr, nullptr, &autostart});
+  EXPECT_EQ(autostart.enable_calls, c.expected_enables);
+  EXPECT_EQ(autostart.disable_calls, 0);
+  const fs::path marker = *paths.folder / "autostart.init";
+  ASSERT_EQ(fs::exists(marker), c.expected_marker);
+  if (c.expected_marker) {
+    EXPECT_EQ(read_text(marker), "1");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstRunTest,
+    ::testing::Values(FirstRunCase{"first_start_enables", false, false, {}, {}, 1, true},
+                      FirstRunCase{"first_start_enable_fails_no_marker", false, false, {}, "denied", 1, false},
+                      FirstRunCase{"marker_lost_enables_again", false, true, {}, {}, 1, true},
+                      FirstRunCase{"enabled_is_refreshed", true, true, {}, {}, 1, true},
+                      FirstRunCase{"refresh_failure_ignored", true, true, {}, "denied", 1, true},
+                      FirstRunCase{"switched_off_stays_off", true, false, {}, {}, 0, true},
+                      FirstRunCase{"unanswered_stays_as_is", true, false, "unreadable", {}, 0, true}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST(FirstRun, UnknownDataFolderTouchesNothing) {
+  FakePaths paths;  // no folder
+  FakeAutostart autostart;
+  autostart_first_run(AppHandle{&paths, nullptr, nullptr, nullptr, &autostart});
+  EXPECT_EQ(autostart.enable_calls + autostart.disable_calls + autostart.question_calls, 0);
+}
+
+// ---- first run over real places ----------------------------------------------------------------
+
+struct FirstRunOnDisk : XdgFixture {
+  FakePaths paths;
+  AppHandle app{&paths, nullptr, nullptr, nullptr, &autostart};
+  FirstRunOnDisk() { paths.folder = root.path / "data"; }
+  fs::path marker() const { return *paths.folder / "autostart.init"; }
+};
+
+TEST_F(FirstRunOnDisk, MachineRefusedWritesTheUserPlaceAndTheMarker) {
+  files.refused = {places.machine};
+  autostart_first_run(app);
+  EXPECT_TRUE(fs::exists(user_file()));
+  EXPECT_FALSE(fs::exists(machine_file()));
+  EXPECT_EQ(read_text(marker()), "1");
+}
+
+TEST_F(FirstRunOnDisk, FailedFirstSwitchOnIsRetriedAtTheNextStart) {
+  files.refused = {places.machine, places.user};
+  autostart_first_run(app);
+  EXPECT_FALSE(fs::exists(marker()));
+  files.refused.clear();
+  autostart_first_run(app);
+  EXPECT_TRUE(enabled());
+  EXPECT_TRUE(fs::exists(marker()));
+}
+
+TEST_F(FirstRunOnDisk, MovedExecutableIsRefreshed) {
+  autostart_first_run(app);
+  executable = "/home/u/Apps/mossfern";
+  autostart_first_run(app);
+  EXPECT_NE(read_text(machine_file()).find("Exec=\"/home/u/Apps/mossfern\"\n"), std::string::npos);
+}
+
+TEST_F(FirstRunOnDisk, UserSwitchOffStaysOff) {
+  autostart_first_run(app);
+  const std::string user_off = "[Desktop Entry]\nExec=\"/usr/lib/mossfern/mossfern\"\nHidden=true\n";
+  write_text(user_file(), user_off);
+  const std::string machine_before = read_text(machine_file());
+  autostart_first_run(app);
+  EXPECT_EQ(read_text(user_file()), user_off);
+  EXPECT_EQ(read_text(machine_file()), machine_before);
+  EXPECT_FALSE(enabled());
+}
+
+TEST_F(FirstRunOnDisk, UnknownDataFolderWritesNothing) {
+  paths.folder.reset();
+  autostart_first_run(app);
+  EXPECT_FALSE(fs::exists(root.path / "etc"));
+  EXPECT_FALSE(fs::exists(root.path / "home"));
+  EXPECT_FALSE(fs::exists(root.path / "data"));
+}
+
+TEST_F(FirstRunOnDisk, SetupRunsTheFirstRunBeforeMarkingTheMenu) {
+  testing::FakeTrayPlatform platform;
+  DesktopTray tray{app, &platform, nullptr, nullptr};
+  IconImage icon{1, 1, {0, 0, 0, 0}};
+  ASSERT_TRUE(setup_desktop(tray, &icon));
+  EXPECT_TRUE(fs::exists(marker()));
+  EXPECT_TRUE(platform.marks["autostart"]);
+}
+
+}  // namespace
+}  // namespace mossfern
