@@ -1,0 +1,166 @@
+// Needs a display (scripts/test-window runs it under Xvfb): window "main" as the toolkit makes
+// it, its close request, and the page flusher against a real web view.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <functional>
+
+#include "app_config.hpp"
+#include "main_window.hpp"
+#include "page_view.hpp"
+#include "shell.hpp"
+#include "webkit_page_flusher.hpp"
+
+namespace mossfern::shell {
+namespace {
+
+// Runs the main loop until the condition holds or a generous guard passes (then the test fails).
+bool pump_until(const std::function<bool()>& condition, int guard_ms = 10000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(guard_ms);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+void pump_for(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  pump_until([&] { return std::chrono::steady_clock::now() > end; }, ms + 1000);
+}
+
+TEST(MainWindow, IsMadeHiddenFramelessAndKeptAboveFromTheDefinition) {
+  const auto definition = main_window_definition();
+  MainWindow window(definition, WEBKIT_WEB_VIEW(webkit_web_view_new()), RgbaImage{2, 1, std::vector<uint8_t>(8, 255)});
+  GtkWindow* gtk = window.gtk_window();
+  EXPECT_FALSE(window.is_visible().value());
+  EXPECT_FALSE(gtk_window_get_decorated(gtk));
+  EXPECT_FALSE(gtk_window_get_resizable(gtk));
+  EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(gtk));
+  EXPECT_TRUE(gtk_window_get_skip_pager_hint(gtk));
+  EXPECT_TRUE(window.is_always_on_top().value());
+  EXPECT_STREQ(gtk_window_get_title(gtk), "Mossfern");
+  EXPECT_NE(gtk_window_get_icon(gtk), nullptr);
+  if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(GTK_WIDGET(gtk)))) {
+    EXPECT_EQ(gtk_widget_get_visual(GTK_WIDGET(gtk)), rgba);
+  }
+  GdkRGBA background;
+  webkit_web_view_get_background_color(window.web_view(), &background);
+  EXPECT_EQ(background.alpha, 0.0);
+
+  ASSERT_TRUE(window.show().is_ok());
+  ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(gtk)); }));
+  int width = 0, height = 0;
+  gtk_window_get_size(gtk, &width, &height);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 440);
+  ASSERT_TRUE(window.set_always_on_top(false).is_ok());
+  EXPECT_FALSE(window.is_always_on_top().value());
+  EXPECT_EQ(window.start_dragging().error(), "no mouse press to drag from");
+}
+
+TEST(MainWindow, ASystemCloseRequestOnlyHidesIt) {
+  MainWindow window(main_window_definition(), WEBKIT_WEB_VIEW(webkit_web_view_new()), std::nullopt);
+  ASSERT_TRUE(window.show().is_ok());
+  ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(window.gtk_window())); }));
+  gtk_window_close(window.gtk_window());
+  ASSERT_TRUE(pump_until([&] { return !window.is_visible().value(); }));
+  // Not destroyed: the page is still in it and keeps running.
+  EXPECT_EQ(gtk_bin_get_child(GTK_BIN(window.gtk_window())), GTK_WIDGET(window.web_view()));
+  ASSERT_TRUE(window.show().is_ok());
+  EXPECT_TRUE(window.is_visible().value());
+}
+
+TEST(PageView, StaysOnThePageOriginAndOpensNothingElse) {
+  for (const char* allowed : {"mossfern://app/index.html", "mossfern://app/"}) EXPECT_TRUE(allows_navigation(allowed));
+  for (const char* refused : {"https://example.com/", "about:blank", "file:///etc/passwd", "mossfern://other/", ""}) {
+    EXPECT_FALSE(allows_navigation(refused)) << refused;
+  }
+  EXPECT_FALSE(allows_navigation(nullptr));
+}
+
+TEST(ShellOptions, AutomationOnlyWithItsSwitch) {
+  const struct {
+    std::vector<std::string> args;
+    bool automation;
+  } cases[] = {{{"mossfern"}, false}, {{"mossfern", "--automation"}, true}, {{"mossfern", "--automation=1"}, false},
+               {{"mossfern", "x", "--automation"}, true}};
+  for (const auto& c : cases) {
+    std::vector<char*> argv;
+    for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+    const auto options = parse_shell_options(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(options.automation, c.automation);
+    EXPECT_EQ(options.arguments, c.args);
+  }
+}
+
+bool page_value(WebKitWebView* view, const char* expression) {
+  bool done = false, value = false;
+  struct Out {
+    bool* done;
+    bool* value;
+  } out{&done, &value};
+  webkit_web_view_evaluate_javascript(
+      view, expression, -1, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* o = static_cast<Out*>(data);
+        JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        *o->value = v && jsc_value_to_boolean(v);
+        if (v) g_object_unref(v);
+        *o->done = true;
+      },
+      &out);
+  pump_until([&] { return done; });
+  return value;
+}
+
+TEST(PageFlusher, WaitsForThePageOnceAndNeverLongerThanTheLimit) {
+  const struct {
+    const char* why;
+    const char* script;
+    bool flushed;
+  } cases[] = {
+      {"a save that finishes", "window.__mossfernFlush = () => new Promise(r => setTimeout(() => { window.flushed = true; r(); }, 30));", true},
+      {"a save that fails", "window.__mossfernFlush = () => { window.flushed = true; return Promise.reject('save failed'); };", true},
+      {"a save that never ends", "window.__mossfernFlush = () => { window.flushed = true; return new Promise(() => {}); };", true},
+      {"a page without the entry", "", false},
+  };
+  for (const auto& c : cases) {
+    WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
+    bool loaded = false;
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
+                       if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
+                     }),
+                     &loaded);
+    const std::string html = std::string("<script>window.flushed = false;") + c.script + "</script>";
+    webkit_web_view_load_html(view, html.c_str(), "https://flush.test/");
+    ASSERT_TRUE(pump_until([&] { return loaded; })) << c.why;
+
+    int done = 0;
+    {
+      WebKitPageFlusher flusher(view);
+      flusher.flush(std::chrono::milliseconds(300), [&] { ++done; });
+      ASSERT_TRUE(pump_until([&] { return done > 0; })) << c.why;
+    }
+    pump_for(450);  // past the limit: the timer must not call again
+    EXPECT_EQ(done, 1) << c.why;
+    EXPECT_EQ(page_value(view, "window.flushed === true"), c.flushed) << c.why;
+    g_signal_handlers_disconnect_by_data(view, &loaded);
+    g_object_unref(view);
+  }
+}
+
+}  // namespace
+}  // namespace mossfern::shell
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "no display: run through scripts/test-window\n");
+    return 1;
+  }
+  return RUN_ALL_TESTS();
+}
