@@ -36,6 +36,22 @@ const SAME_EVERYWHERE: Case[] = [
   ["parseDayAsDay", ["2024-02-30"], "2024-03-01"],
   ["parseDayAsDay", ["2024-13-01"], "2025-01-01"],
   ["parseDayClock", ["2024-03-10"], "0:0"],
+  // Chile moves its clocks at midnight: 2024-09-08 has no 00:00, 2024-04-06 has 23:00 twice.
+  ["addDays", ["2024-09-07", 1], "2024-09-08"],
+  ["addDays", ["2024-09-08", 1], "2024-09-09"],
+  ["addDays", ["2024-09-09", -2], "2024-09-07"],
+  ["addDays", ["2024-04-06", 1], "2024-04-07"],
+  ["parseDayAsDay", ["2024-09-08"], "2024-09-08"],
+  ["weekdayName", ["2024-09-08"], "Chủ nhật"],
+  ["daysBetween", ["2024-09-07", "2024-09-09"], 2],
+  // Years below 100 are years of their own, not 1900 to 1999.
+  ["parseDayAsDay", ["0024-02-30"], "0024-03-01"],
+  ["addDays", ["0099-12-31", 1], "0100-01-01"],
+  ["addDays", ["0100-01-01", -1], "0099-12-31"],
+  ["daysBetween", ["0024-01-01", "0025-01-01"], 366],
+  ["daysBetween", ["0099-12-31", "2024-01-01"], 702_727],
+  ["weekdayName", ["0001-01-01"], "Thứ 2"],
+  ["toDayOfLocal", [2024, 11, 32], "2025-01-01"],
 ];
 
 // One instant, read as a local day: east of UTC the new day has begun, west of it not yet.
@@ -46,6 +62,7 @@ const ZONES = [
   { tz: "America/New_York", januaryOffset: 300, dayOfInstant: "2024-03-04" },
   { tz: "Europe/Berlin", januaryOffset: -60, dayOfInstant: "2024-03-04" },
   { tz: "Pacific/Tongatapu", januaryOffset: -780, dayOfInstant: "2024-03-05" },
+  { tz: "America/Santiago", januaryOffset: 180, dayOfInstant: "2024-03-04" },
 ];
 
 const RUNNER = `

@@ -28,15 +28,31 @@ function dayParts(day: string): [number, number, number] {
   return [y, m, d];
 }
 
+function yearText(year: number): string {
+  return year >= 0 ? String(year).padStart(4, "0") : String(year);
+}
+
 /** The local calendar day on which the instant falls. */
 export function toDay(date: Date): string {
-  return `${date.getFullYear()}-${pad2(date.getMonth() + 1)}-${pad2(date.getDate())}`;
+  return `${yearText(date.getFullYear())}-${pad2(date.getMonth() + 1)}-${pad2(date.getDate())}`;
 }
 
 /** Local midnight of the day; out-of-range parts roll over as the calendar does. */
 export function parseDay(day: string): Date {
   const [y, m, d] = dayParts(day);
-  return new Date(y, m - 1, d);
+  // The Date constructor reads years 0 to 99 as 1900 to 1999; a typed "0024" means year 24.
+  if (!(y >= 0 && y < 100)) return new Date(y, m - 1, d);
+  const date = new Date(0);
+  date.setFullYear(y, m - 1, d);
+  date.setHours(0, 0, 0, 0);
+  return date;
+}
+
+function utcMidnight(y: number, m: number, d: number): number {
+  if (!(y >= 0 && y < 100)) return Date.UTC(y, m - 1, d);
+  const date = new Date(0);
+  date.setUTCFullYear(y, m - 1, d);
+  return date.getTime();
 }
 
 export function currentDay(): string {
@@ -52,7 +68,7 @@ export function currentTime(): string {
 export function daysBetween(from: string, to: string): number {
   const [fy, fm, fd] = dayParts(from);
   const [ty, tm, td] = dayParts(to);
-  return Math.round((Date.UTC(ty, tm - 1, td) - Date.UTC(fy, fm - 1, fd)) / MS_PER_DAY);
+  return Math.round((utcMidnight(ty, tm, td) - utcMidnight(fy, fm, fd)) / MS_PER_DAY);
 }
 
 export function addDays(day: string, n: number): string {
