@@ -207,6 +207,20 @@ TEST_F(InProcessPrimary, IgnoresOtherUsers) {
   EXPECT_TRUE(received.empty());
 }
 
+TEST(SingleInstanceErrors, UnusableFolderIsAClearError) {
+  TempDir dir;
+  const fs::path missing = dir.path / "missing";
+  const fs::path too_long = dir.path / std::string(120, 'x');
+  fs::create_directory(too_long);
+  for (const fs::path& folder : {missing, too_long}) {
+    SingleInstance guard(folder, nullptr);
+    Outcome<InstanceRole> role = guard.acquire("/", {"self"});
+    ASSERT_FALSE(role) << folder;
+    EXPECT_NE(role.error().find(folder.string()), std::string::npos) << role.error();
+    EXPECT_EQ(guard.listen_fd(), -1);
+  }
+}
+
 TEST(PrivateInstanceFolder, ChecksOwnerModeAndKind) {
   TempDir dir;
   const fs::path fresh = dir.path / "fresh";
