@@ -12,7 +12,7 @@ export function installFakeShell(handlers: ShellHandlers = {}): ShellCall[] {
   window.mossfernShell = {
     invoke: async (name, args = {}) => {
       calls.push({ name, args });
-      const handler = handlers[name];
+      const handler = Object.hasOwn(handlers, name) ? handlers[name] : undefined;
       return handler === undefined ? null : handler(args);
     },
   };
