@@ -95,6 +95,16 @@ void Shell::emit_to_page(std::string_view event, const Json& payload) {
                                       nullptr, nullptr, nullptr, nullptr);
 }
 
+// For the start-up benchmark only: with MOSSFERN_REPORT_FIRST_CALL set, the wall-clock time of
+// the page's first call goes to standard error once.
+void Shell::report_first_call() {
+  if (first_call_reported_) return;
+  first_call_reported_ = true;
+  if (!g_getenv("MOSSFERN_REPORT_FIRST_CALL")) return;
+  std::fprintf(stderr, "first-call-unix-ms: %lld\n", static_cast<long long>(g_get_real_time() / 1000));
+  std::fflush(stderr);
+}
+
 void Shell::create_main_window() {
   const WindowDefinition* definition = find_window(context_.config, kMainWindowLabel);
   if (!definition) fatal_stop("set-up failed: no window \"main\" in the configuration");
@@ -106,6 +116,7 @@ void Shell::create_main_window() {
       web_context_,
       PageViewOptions{definition->label, bridge_token_, options_.automation,
                       [this](const PageCaller& caller, BridgeMessage message, std::shared_ptr<Responder> responder) {
+                        report_first_call();
                         router_.route(caller, std::move(message.name), std::move(message.args),
                                       std::move(responder));
                       }});

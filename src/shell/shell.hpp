@@ -89,6 +89,7 @@ class Shell final : public ExitRequester, public WindowService {
  private:
   static gboolean on_first_ready(gpointer self);
   void create_main_window();
+  void report_first_call();
 
   AppContext context_;
   ShellOptions options_;
@@ -107,6 +108,7 @@ class Shell final : public ExitRequester, public WindowService {
   std::vector<std::shared_ptr<void>> kept_;
   int exit_code_ = 0;
   bool set_up_ = false;
+  bool first_call_reported_ = false;
 };
 
 }  // namespace mossfern::shell
