@@ -7,7 +7,7 @@
 #include "desktop_services.hpp"
 #include "dispatch_command.hpp"
 #include "fatal.hpp"
-#include "shell.hpp"
+#include "shell_builder.hpp"
 #include "shell_services.hpp"
 
 namespace mossfern {
@@ -54,9 +54,8 @@ void run_with(int argc, char** argv, const AppContextBuilder& build) {
   auto context = build_on_context_thread(build);
   if (!context) shell::fatal_stop(context.error());
 
-  auto built = builder.build(std::move(context).value(), shell::parse_shell_options(argc, argv));
-  if (!built) shell::fatal_stop("error while running Mossfern: " + built.error());
-  built.value()->run();
+  const auto failed = builder.build_and_run(std::move(context).value(), shell::parse_shell_options(argc, argv));
+  shell::fatal_stop("error while running Mossfern: " + failed.error());
 }
 
 void run(int argc, char** argv) {

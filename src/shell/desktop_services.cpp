@@ -1,4 +1,5 @@
 #include "desktop_services.hpp"
+#include "shell.hpp"
 
 #include <cstdlib>
 #include <cstdio>

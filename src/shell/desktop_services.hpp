@@ -3,9 +3,11 @@
 // facility as services, and the set-up step with the GTK tray and the page flusher.
 #include <memory>
 
-#include "shell.hpp"
+#include "shell_builder.hpp"
 
 namespace mossfern::shell {
+
+class Shell;
 
 // A second start hands over and ends here with exit code 0, before any window exists.
 std::unique_ptr<ShellService> single_instance_service();

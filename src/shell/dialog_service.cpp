@@ -2,6 +2,7 @@
 // the loop) and message boxes. Every picked path may then be read and written as text.
 #include "call_args.hpp"
 #include "shell_services.hpp"
+#include "shell.hpp"
 
 namespace mossfern::shell {
 

@@ -1,5 +1,6 @@
 #include "call_args.hpp"
 #include "shell_services.hpp"
+#include "shell.hpp"
 
 namespace mossfern::shell {
 

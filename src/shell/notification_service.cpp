@@ -4,6 +4,7 @@
 
 #include "call_args.hpp"
 #include "shell_services.hpp"
+#include "shell.hpp"
 
 namespace mossfern::shell {
 

@@ -38,17 +38,16 @@ ShellBuilder& ShellBuilder::setup_hook(SetupHook hook) {
   return *this;
 }
 
-Outcome<std::unique_ptr<Shell>> ShellBuilder::build(AppContext context, ShellOptions options) {
-  using Result = Outcome<std::unique_ptr<Shell>>;
+Status ShellBuilder::build_and_run(AppContext context, ShellOptions options) {
   // WebKit's sandbox cannot start for the superuser; only then is it switched off.
   if (geteuid() == 0) setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
-  if (!gtk_init_check(nullptr, nullptr)) return Result::fail("cannot open the display");
+  if (!gtk_init_check(nullptr, nullptr)) return Status::fail("cannot open the display");
   auto shell = std::make_unique<Shell>(std::move(context), options, std::move(commands_), std::move(setup_));
   for (auto& service : services_) {
-    if (auto status = service->initialise(*shell); !status) return Result::fail(status.error());
+    if (auto status = service->initialise(*shell); !status) return status;
   }
   services_.clear();
-  return Result::ok(std::move(shell));
+  shell->run();
 }
 
 Shell::Shell(AppContext context, ShellOptions options, CommandHook commands, SetupHook setup)

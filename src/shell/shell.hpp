@@ -17,43 +17,10 @@
 #include "mossfern/app_handle.hpp"
 #include "mossfern/command_call.hpp"
 #include "posix_process_starter.hpp"
+#include "shell_builder.hpp"
 #include "xdg_path_service.hpp"
 
 namespace mossfern::shell {
-
-class Shell;
-
-// A service of the shell; initialised in registration order while the shell is built.
-class ShellService {
- public:
-  virtual ~ShellService() = default;
-  virtual Status initialise(Shell& shell) = 0;
-};
-
-using CommandHook = std::function<bool(const AppHandle&, CommandCall)>;
-using SetupHook = std::function<Status(Shell&)>;
-
-struct ShellOptions {
-  bool automation = false;  // the program was started with --automation
-  std::vector<std::string> arguments;  // the command line, program path first
-};
-
-ShellOptions parse_shell_options(int argc, char** argv);
-
-class ShellBuilder {
- public:
-  ShellBuilder& service(std::unique_ptr<ShellService> service);
-  ShellBuilder& command_handler(CommandHook hook);
-  ShellBuilder& setup_hook(SetupHook hook);
-
-  // Initialises the toolkit and the services; a service may end the process (second start).
-  Outcome<std::unique_ptr<Shell>> build(AppContext context, ShellOptions options);
-
- private:
-  std::vector<std::unique_ptr<ShellService>> services_;
-  CommandHook commands_;
-  SetupHook setup_;
-};
 
 class Shell final : public ExitRequester, public WindowService {
  public:

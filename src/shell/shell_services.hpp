@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "shell.hpp"
+#include "shell_builder.hpp"
 
 namespace mossfern::shell {
+
+class Shell;
 
 // Core operations every shell has: window "main" and page events.
 void register_window_operations(Shell& shell);

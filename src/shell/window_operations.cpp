@@ -2,6 +2,7 @@
 
 #include "call_args.hpp"
 #include "shell_services.hpp"
+#include "shell.hpp"
 
 namespace mossfern::shell {
 

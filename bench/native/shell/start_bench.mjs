@@ -6,6 +6,8 @@ import os from "node:os";
 import path from "node:path";
 
 const program = path.resolve(process.argv[2] ?? "build/src/shell/mossfern");
+// Used for the start-up time only when the built page makes no call of its own.
+const probeProgram = process.argv[3] ? path.resolve(process.argv[3]) : null;
 const root = fs.mkdtempSync(path.join(os.tmpdir(), "mossfern-bench-"));
 const env = { ...process.env, MOSSFERN_REPORT_FIRST_CALL: "1" };
 for (const [key, dir] of [["XDG_DATA_HOME", "data"], ["XDG_CACHE_HOME", "cache"], ["XDG_CONFIG_HOME", "config"],
@@ -46,27 +48,51 @@ function rssKb(pid) {
   }
 }
 
-const started = Date.now();
-const child = spawn(program, [], { env, detached: true, stdio: ["ignore", "ignore", "pipe"] });
-let firstCall = null;
-let stderr = "";
-child.stderr.on("data", (chunk) => {
-  stderr += chunk;
-  const match = /first-call-unix-ms: (\d+)/.exec(stderr);
-  if (match && firstCall === null) firstCall = Number(match[1]);
-});
-
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function launch(file, runEnv) {
+  const run = { started: Date.now(), firstCall: null, stderr: "" };
+  run.child = spawn(file, [], { env: runEnv, detached: true, stdio: ["ignore", "ignore", "pipe"] });
+  run.child.stderr.on("data", (chunk) => {
+    run.stderr += chunk;
+    const match = /first-call-unix-ms: (\d+)/.exec(run.stderr);
+    if (match && run.firstCall === null) run.firstCall = Number(match[1]);
+  });
+  return run;
+}
+
+async function firstCallMs(run, limitMs) {
+  const end = Date.now() + limitMs;
+  while (run.firstCall === null && Date.now() < end && run.child.exitCode === null) await sleep(5);
+  return run.firstCall === null ? null : run.firstCall - run.started;
+}
+
+function stop(run) {
+  try {
+    process.kill(-run.child.pid, "SIGKILL");
+  } catch {}
+}
+
+const real = launch(program, env);
 try {
-  const end = Date.now() + 30_000;
-  while (firstCall === null && Date.now() < end && child.exitCode === null) await sleep(5);
-  console.log(`start_to_first_command_ms: ${firstCall === null ? "n/a (no call within 30 s)" : firstCall - started}`);
+  const ms = await firstCallMs(real, 20_000);
   await sleep(1500);  // let the page settle before measuring memory
-  const total = descendants(child.pid).reduce((sum, pid) => sum + rssKb(pid), 0);
+  const total = descendants(real.child.pid).reduce((sum, pid) => sum + rssKb(pid), 0);
+  stop(real);
+  if (ms !== null) {
+    console.log(`start_to_first_command_ms: ${ms}`);
+  } else if (probeProgram) {
+    fs.rmSync(env.XDG_RUNTIME_DIR, { recursive: true, force: true });
+    fs.mkdirSync(env.XDG_RUNTIME_DIR, { mode: 0o700 });
+    const probe = launch(probeProgram, env);
+    const probeMs = await firstCallMs(probe, 20_000);
+    stop(probe);
+    console.log(`start_to_first_command_ms: ${probeMs ?? "n/a"} (probe page: the built page made no call)`);
+  } else {
+    console.log("start_to_first_command_ms: n/a (the built page made no call within 20 s)");
+  }
   console.log(`rss_total_mb: ${(total / 1024).toFixed(1)}`);
 } finally {
-  try {
-    process.kill(-child.pid, "SIGKILL");
-  } catch {}
+  stop(real);
   fs.rmSync(root, { recursive: true, force: true });
 }
