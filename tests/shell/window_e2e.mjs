@@ -1,7 +1,7 @@
 // Window tests: the real program and the probe-page program under Xvfb and a private D-Bus
 // session (scripts/test-window starts both). Each scenario gets its own data, cache, config and
 // runtime folders; every child is killed at the end.
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -106,8 +106,10 @@ test("the probe page reaches the store through the real bridge; the program star
   };
   for (const [key, message] of Object.entries(refusals)) assert.deepEqual(probe[key], { error: message }, key);
 
-  // No notification server on this bus.
+  // No notification server on this bus yet: no permission, and showing one fails with a reason.
   assert.deepEqual(probe.notifications, { value: false });
+  assert.deepEqual(probe.permission, { value: "denied" });
+  assert.ok(typeof probe.notify.error === "string" && probe.notify.error.length > 0, JSON.stringify(probe.notify));
   // The page's policy holds: listed scripts run, others and eval do not.
   assert.equal(probe.listedInlineRan, true);
   assert.equal(probe.unlistedInlineRan, false);
@@ -134,6 +136,29 @@ test("a second start ends with 0 and shows the running program's window", async 
   assert.equal(probe.shownByHandOver, true);
   assert.deepEqual(probe.moved, { x: 37, y: 53 }, "moves reach the page as events");
   assert.deepEqual(probe.position, { value: { x: 37, y: 53 } });
+});
+
+function notificationServerAnswers() {
+  const answer = spawnSync("dbus-send", ["--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+    "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.Notifications"], { encoding: "utf8", timeout: 5000 });
+  return /boolean true/.test(answer.stdout ?? "");
+}
+
+test("with a notification server on the bus, the permission is granted and notifications are shown", async () => {
+  const daemon = start(process.env.NOTIFICATION_DAEMON ?? "/usr/lib/notification-daemon/notification-daemon", [],
+    process.env);
+  try {
+    await waitFor(notificationServerAnswers, 15_000, "notification server");
+    const { env, dataDir } = folders("notifications");
+    const child = start(probeProgram, [], env);
+    assert.deepEqual(await within(child.exited, 60_000, "probe run"), { code: 0, signal: null }, child.stderrText);
+    const probe = readJson(path.join(dataDir, "mossfern.json")).probe;
+    assert.deepEqual(probe.notifications, { value: true });
+    assert.deepEqual(probe.permission, { value: "granted" });
+    assert.deepEqual(probe.notify, { value: null });
+  } finally {
+    kill(daemon);
+  }
 });
 
 async function freePort() {

@@ -33,6 +33,8 @@ async function probe() {
   results.forbidden = await attempt("fs|read_text_file", { path: "/etc/hostname" });
   results.badArgs = await attempt("save_data", { json: "{}" });
   results.notifications = await attempt("notification|is_permission_granted", {});
+  results.permission = await attempt("notification|request_permission", {});
+  results.notify = await attempt("notification|notify", { title: "Mossfern", body: "Đến giờ cho ăn" });
   results.listedInlineRan = window.__inlineRan === true;
   const unlisted = document.createElement("script");
   unlisted.textContent = "window.__unlistedRan = true;";
