@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <set>
+#include <utility>
 
 #include "page_path_hash.hpp"
 
@@ -11,10 +12,12 @@ namespace {
 
 constexpr std::uint32_t kTriesPerBucket = 1u << 20;
 
+std::size_t bucket_count_for(std::size_t key_count) { return std::max<std::size_t>(1, (key_count + 1) / 2); }
+
 // Places every bucket, largest first, by searching a displacement that sends all its keys to
 // free, distinct slots. False when some bucket finds none.
 bool place(const std::vector<std::uint64_t>& hashes, std::size_t slot_count, PerfectHash& table) {
-  std::size_t bucket_count = std::max<std::size_t>(1, (hashes.size() + 1) / 2);
+  std::size_t bucket_count = bucket_count_for(hashes.size());
   std::vector<std::vector<int>> buckets(bucket_count);
   for (std::size_t i = 0; i < hashes.size(); ++i)
     buckets[page_hash_bucket(hashes[i], bucket_count)].push_back(static_cast<int>(i));
@@ -59,8 +62,13 @@ Outcome<PerfectHash> build_perfect_hash(const std::vector<std::string>& keys) {
   if (keys.empty()) return Outcome<PerfectHash>::ok(std::move(table));
   std::vector<std::uint64_t> hashes;
   for (const std::string& key : keys) hashes.push_back(page_path_hash(key));
-  if (std::set<std::uint64_t>(hashes.begin(), hashes.end()).size() != hashes.size())
-    return Outcome<PerfectHash>::fail("two page file paths share a hash");
+  // A bucket's keys are told apart only by the low half of their hash (the displacement remixes
+  // just that half), so two keys of one bucket with equal low halves could never be placed.
+  std::size_t bucket_count = bucket_count_for(keys.size());
+  std::set<std::pair<std::size_t, std::uint32_t>> distinct;
+  for (std::uint64_t hash : hashes)
+    if (!distinct.emplace(page_hash_bucket(hash, bucket_count), static_cast<std::uint32_t>(hash)).second)
+      return Outcome<PerfectHash>::fail("two page file paths share a hash");
   // A minimal table nearly always works; a few spare slots make the search certain.
   for (std::size_t slot_count = keys.size();; slot_count += 1 + slot_count / 8)
     if (place(hashes, slot_count, table)) return Outcome<PerfectHash>::ok(std::move(table));

@@ -13,7 +13,8 @@ struct PerfectHash {
   std::vector<int> key_of_slot;              // index into the keys, or -1 for an unused slot
 };
 
-// Fails only for duplicate keys. No keys give an empty table.
+// Fails for duplicate keys and for keys that the hash cannot tell apart. No keys give an empty
+// table.
 Outcome<PerfectHash> build_perfect_hash(const std::vector<std::string>& keys);
 
 }  // namespace mossfern::page_tools

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "page_folder.hpp"
 #include "page_path_hash.hpp"
@@ -66,6 +68,25 @@ TEST(PerfectHash, EmptyAndDuplicateKeys) {
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->key_of_slot.empty());
   EXPECT_FALSE(build_perfect_hash({"/a.js", "/b.js", "/a.js"}));
+}
+
+// Two paths whose hashes agree in the half that picks a slot; found by a birthday search.
+std::pair<std::string, std::string> paths_sharing_a_slot_hash() {
+  std::unordered_map<std::uint32_t, std::string> seen;
+  for (std::size_t i = 0;; ++i) {
+    std::string path = "/assets/c" + std::to_string(i) + ".js";
+    auto [at, fresh] = seen.emplace(static_cast<std::uint32_t>(page_path_hash(path)), path);
+    if (!fresh) return {at->second, path};
+  }
+}
+
+TEST(PerfectHash, KeysThatNoDisplacementCanSeparateFailInsteadOfSearchingForever) {
+  auto [first, second] = paths_sharing_a_slot_hash();
+  auto table = build_perfect_hash({first, second});
+  ASSERT_FALSE(table);
+  EXPECT_EQ(table.error(), "two page file paths share a hash");
+  // Either of them with any other path still gets a table.
+  EXPECT_TRUE(build_perfect_hash({first, "/index.html"}));
 }
 
 class PageFolderTest : public ::testing::Test {
