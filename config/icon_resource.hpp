@@ -26,7 +26,8 @@ std::span<const IconResourceImage> icon_resource_images();
 const IconResourceImage* choose_icon_image(std::span<const IconResourceImage> images, int width, int height);
 
 // Reads the image as the system would (rows from the top, the mask only when no pixel has
-// alpha) and converts it to RGBA; nothing when the image is monochrome or malformed.
+// alpha) and converts it to RGBA; nothing when the image is monochrome or malformed, or has
+// no alpha and no mask to take it from.
 std::optional<RgbaImage> decode_icon_image(const IconResourceImage& image);
 
 }  // namespace mossfern

@@ -81,8 +81,10 @@ std::optional<RgbaImage> decode_icon_image(const IconResourceImage& image) {
   std::vector<std::uint8_t> color = read_color_top_down(image);
   bool no_alpha = true;
   for (std::size_t i = 0; i < pixels && no_alpha; ++i) no_alpha = color[i * 4 + 3] == 0;
+  // Without alpha the transparency lives only in the mask; without a mask the icon cannot be read.
+  if (no_alpha && !has_mask) return std::nullopt;
   std::vector<std::uint8_t> mask;
-  if (no_alpha && has_mask) mask = read_mask_top_down(image);
+  if (no_alpha) mask = read_mask_top_down(image);
 
   RgbaImage result;
   result.width = static_cast<std::uint32_t>(image.width);

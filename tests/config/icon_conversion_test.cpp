@@ -71,12 +71,20 @@ TEST(IconResource, ReadsRowsFromTheTopAndAppliesTheMask) {
   EXPECT_EQ(decoded->rgba, expected);
 }
 
+TEST(IconResource, AnImageWithItsOwnAlphaNeedsNoMask) {
+  constexpr unsigned char color[] = {1, 2, 3, 0, 4, 5, 6, 128};  // 2 by 1, rows from the bottom
+  auto decoded = decode_icon_image(IconResourceImage{2, 1, color, sizeof color, nullptr, 0});
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->rgba, (Bytes{3, 2, 1, 0, 6, 5, 4, 128}));
+}
+
 TEST(IconResource, MonochromeOrMalformedImagesGiveNoIcon) {
   const IconResourceImage cases[] = {
       {2, 2, nullptr, 0, kMask, sizeof kMask},                          // no colour bitmap
       {2, 2, kNoAlphaColor, sizeof kNoAlphaColor - 1, kMask, sizeof kMask},  // short colour data
       {2, 2, kNoAlphaColor, sizeof kNoAlphaColor, kMask, sizeof kMask - 4},  // short mask
       {0, 2, kNoAlphaColor, sizeof kNoAlphaColor, kMask, sizeof kMask},
+      {2, 2, kNoAlphaColor, sizeof kNoAlphaColor, nullptr, 0},  // no alpha and no mask to take it from
   };
   for (const IconResourceImage& image : cases) EXPECT_FALSE(decode_icon_image(image));
 }
