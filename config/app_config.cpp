@@ -17,17 +17,23 @@ bool parse_number(std::string_view digits, std::uint64_t& out) {
   return error == std::errc() && end == digits.data() + digits.size();
 }
 
-bool valid_identifiers(std::string_view text) {
+// Dot-separated identifiers of [0-9A-Za-z-]; in a pre-release part a numeric identifier has no
+// leading zero.
+bool valid_identifiers(std::string_view text, bool numeric_without_leading_zero) {
   if (text.empty()) return false;
   std::size_t start = 0;
   while (true) {
     std::size_t dot = text.find('.', start);
     std::string_view part = text.substr(start, dot == std::string_view::npos ? text.npos : dot - start);
     if (part.empty()) return false;
+    bool numeric = true;
     for (char c : part) {
-      bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+      bool digit = c >= '0' && c <= '9';
+      bool ok = digit || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
       if (!ok) return false;
+      numeric = numeric && digit;
     }
+    if (numeric_without_leading_zero && numeric && part.size() > 1 && part.front() == '0') return false;
     if (dot == std::string_view::npos) return true;
     start = dot + 1;
   }
@@ -41,12 +47,12 @@ Outcome<SemanticVersion> parse_semantic_version(const std::string& text) {
   SemanticVersion version;
   if (std::size_t plus = rest.find('+'); plus != rest.npos) {
     version.build = std::string(rest.substr(plus + 1));
-    if (!valid_identifiers(version.build)) return fail();
+    if (!valid_identifiers(version.build, false)) return fail();
     rest = rest.substr(0, plus);
   }
   if (std::size_t dash = rest.find('-'); dash != rest.npos) {
     version.pre_release = std::string(rest.substr(dash + 1));
-    if (!valid_identifiers(version.pre_release)) return fail();
+    if (!valid_identifiers(version.pre_release, true)) return fail();
     rest = rest.substr(0, dash);
   }
   std::uint64_t* parts[] = {&version.major, &version.minor, &version.patch};
