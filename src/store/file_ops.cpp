@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 namespace mossfern {
@@ -106,17 +108,23 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
   if (!S_ISREG(st.st_mode)) return failed(EINVAL);
   std::string bytes;
   std::size_t used = 0;
-  bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
-  for (;;) {
-    // The size can change while reading: keep reading until the end of the file.
-    if (used == bytes.size()) bytes.resize(bytes.size() + (1 << 16));
-    ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return failed(errno);
+  try {
+    bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+    for (;;) {
+      // The size can change while reading: keep reading until the end of the file.
+      if (used == bytes.size()) bytes.resize(bytes.size() + (1 << 16));
+      ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return failed(errno);
+      }
+      if (n == 0) break;
+      used += static_cast<std::size_t>(n);
     }
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
+  } catch (const std::bad_alloc&) {
+    return failed(ENOMEM);  // too large to hold: as unreadable as a damaged disk
+  } catch (const std::length_error&) {
+    return failed(ENOMEM);
   }
   ::close(fd);
   bytes.resize(used);

@@ -39,7 +39,8 @@ class ScopedFileOps {
   FileOps* previous_;
 };
 
-// The whole file as bytes, following links; nothing when it cannot be opened or read.
+// The whole file as bytes, following links; nothing when it cannot be opened or read, is no
+// regular file, or is too large to hold in memory.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 
 // The system's message for an error number.

@@ -2,6 +2,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <regex>
 
 #include "store_commands.hpp"
@@ -154,6 +157,43 @@ TEST(SnapshotNow, AFailedWriteGivesTheSystemMessage) {
   auto status = snapshot_now(dir.app(), "merge");
   ASSERT_FALSE(status);
   EXPECT_FALSE(status.error().empty());
+}
+
+// A sparse file far larger than this machine could hold in memory.
+void write_oversized(const std::filesystem::path& path) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc).put(' ');
+  ASSERT_EQ(::truncate(path.c_str(), std::int64_t{4} << 40), 0);
+}
+
+TEST(OversizedFiles, AFileTooLargeToHoldIsPassedOverLikeAnUnreadableOne) {
+  std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+  int mode = 0;
+  if (overcommit >> mode && mode == 1) GTEST_SKIP() << "memory is overcommitted without limit: the file would be read";
+  TempDataDir dir;
+  write_oversized(dir.data() / "mossfern.json");
+  write_oversized(dir.backups() / "mossfern-2024-06-30.json");
+  write_oversized(dir.backups() / "pre-merge-1700000009.json");
+  dir.write(dir.backups() / "mossfern-2024-06-29.json", care_doc("29"));
+
+  auto infos = list_backups(dir.app());
+  ASSERT_TRUE(infos) << infos.error();
+  EXPECT_EQ(names(*infos), std::vector<std::string>{"mossfern-2024-06-29.json"});
+
+  auto read = read_backup(dir.app(), "mossfern-2024-06-30.json");
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error(), "backup is damaged");
+
+  auto loaded = load_data(dir.app());
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(loaded->recovered_from, "mossfern-2024-06-29.json");
+  EXPECT_TRUE(loaded->corrupt_saved_as.has_value());
+
+  // Saving over an oversized main file replaces it and takes no previous copy of it.
+  write_oversized(dir.data() / "mossfern.json");
+  ASSERT_TRUE(save_data(dir.app(), care_doc("new"), "2024-06-30"));
+  EXPECT_EQ(dir.read(dir.data() / "mossfern.json"), care_doc("new"));
+  EXPECT_FALSE(dir.exists(dir.data() / "mossfern.json.bak"));
 }
 
 }  // namespace
