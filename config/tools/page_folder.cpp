@@ -42,8 +42,8 @@ Outcome<std::vector<SourceFile>> read_page_folder(const fs::path& folder) {
     if (!it->is_regular_file(error)) continue;
     auto bytes = read_file(it->path());
     if (!bytes) return Result::fail(bytes.error());
-    std::string relative = fs::relative(it->path(), folder, error).generic_string();
-    if (error) break;
+    // Lexical, so that a linked file keeps its own name rather than its target's.
+    std::string relative = it->path().lexically_relative(folder).generic_string();
     files.push_back({"/" + relative, std::move(bytes).value()});
   }
   if (error) return Result::fail("cannot list " + folder.string() + ": " + error.message());

@@ -126,5 +126,18 @@ TEST_F(PageFolderTest, ReadsEveryFileWithItsTablePathSorted) {
   EXPECT_EQ((*files)[2].bytes, "<p>x</p>");
 }
 
+TEST_F(PageFolderTest, ALinkedFileIsListedUnderItsOwnName) {
+  write("assets/real.js", "r");
+  fs::create_symlink("real.js", root_ / "assets" / "alias.js");
+  for (const fs::path& folder : {root_, root_ / ""}) {
+    auto files = read_page_folder(folder);
+    ASSERT_TRUE(files) << files.error();
+    ASSERT_EQ(files->size(), 2u);
+    EXPECT_EQ((*files)[0].path, "/assets/alias.js");
+    EXPECT_EQ((*files)[0].bytes, "r");
+    EXPECT_EQ((*files)[1].path, "/assets/real.js");
+  }
+}
+
 }  // namespace
 }  // namespace mossfern::page_tools
