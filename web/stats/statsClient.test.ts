@@ -136,6 +136,21 @@ describe("desktop transport", () => {
     expect(beacon).toHaveBeenCalledTimes(4);
   });
 
+  // A parameter the body cannot carry, or one that throws when read, loses its event only.
+  test.each([
+    { name: "a value JSON cannot write", params: { count: 10n as unknown as number } },
+    { name: "a throwing parameter", params: Object.defineProperty({}, "type", { enumerable: true, get: () => { throw new Error("gone"); } }) },
+  ])("trackEvent never throws: $name", ({ params }) => {
+    for (const transport of ["desktop", "phone"] as const) {
+      const stats = client(transport);
+      stats.initStats({ consent: true, clientId: "c-1" });
+      expect(() => stats.trackEvent("log_event", params)).not.toThrow();
+      stats.trackEvent("after");
+    }
+    expect(sentEvents().map((e) => e.name)).toEqual(["app_open", "after"]);
+    expect(native.at(-1)).toEqual({ command: "log_event", args: { name: "after", params: {} } });
+  });
+
   test.each([
     { name: "no measurement id", collect: { ...COLLECT, measurementId: "" } },
     { name: "no secret", collect: { ...COLLECT, apiSecret: "" } },

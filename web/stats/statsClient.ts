@@ -65,8 +65,18 @@ export function createStatsClient(deps: StatsDeps): StatsClient {
     return text.split(secret).join(REDACTED).split(encodeURIComponent(secret)).join(REDACTED);
   }
 
+  // Callers report usage in the middle of their own work (a document change, an export), so
+  // nothing about an event, however odd its parameters, may throw back into them.
   function trackEvent(name: string, params?: StatsParams): void {
     if (!consent) return;
+    try {
+      deliver(name, params);
+    } catch {
+      // the event is lost, like any failed delivery
+    }
+  }
+
+  function deliver(name: string, params?: StatsParams): void {
     const cleaned = cleanParams(params);
     if (transport === "phone") {
       callNativeStats("log_event", { name, params: cleaned });
@@ -77,11 +87,8 @@ export function createStatsClient(deps: StatsDeps): StatsClient {
     const engagement = Math.max(1, Math.floor(now - lastSent));
     const body = collectBody(clientId, name, cleaned, sessionId, engagement);
     lastSent = now;
-    try {
-      deps.sendBeacon(address, body);
-    } catch {
-      // refused or failed: the event is lost and nobody is told
-    }
+    // A refused beacon (false) or a throw loses the event; nobody is told.
+    deps.sendBeacon(address, body);
   }
 
   return {
