@@ -1,3 +1,4 @@
+import { spawnSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { describe, expect, test } from "vitest";
@@ -72,6 +73,17 @@ describe("petPicture", () => {
     { name: "unknown species", pet: { avatar: "", species: "dragon" }, expected: other },
   ])("$name", ({ pet, expected }) => {
     expect(petPicture(pet)).toBe(expected);
+  });
+});
+
+describe("picture script arguments", () => {
+  const script = fileURLToPath(new URL("../../scripts/make-species-pictures", import.meta.url));
+  // Refused before any picture is touched: a mistyped option must not rewrite the committed files.
+  test.each([["--bogus"], ["--sheet"], ["--sheet", ""], ["--sheet", "a.png", "extra"], ["sheet.png"]])("%j is refused", (...args) => {
+    const run = spawnSync("bash", [script, ...args], { encoding: "utf8" });
+    expect(run.status).toBe(2);
+    expect(run.stdout).toBe("");
+    expect(run.stderr).toContain("usage: scripts/make-species-pictures [--sheet FILE]");
   });
 });
 
