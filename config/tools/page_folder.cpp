@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <system_error>
 
 namespace mossfern::page_tools {
@@ -26,6 +25,45 @@ Outcome<std::string> read_file(const fs::path& file) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) return Outcome<std::string>::fail("cannot read " + file.string());
   return Outcome<std::string>::ok(std::move(bytes));
+}
+
+bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+struct StartTag {
+  bool has_src = false;
+  std::size_t end = std::string::npos;  // the tag's closing ">"
+};
+
+// Reads the attributes of a start tag from `at` (just behind its name) the way a browser does, so
+// that a quoted value may hold "src" or ">" without deceiving the reader.
+StartTag read_start_tag(std::string_view folded, std::size_t at) {
+  StartTag tag;
+  std::size_t i = at;
+  while (i < folded.size()) {
+    if (folded[i] == '>') {
+      tag.end = i;
+      return tag;
+    }
+    if (is_blank(folded[i]) || folded[i] == '/') {
+      ++i;
+      continue;
+    }
+    std::size_t name_start = i++;  // a leading "=" belongs to the name
+    while (i < folded.size() && !is_blank(folded[i]) && folded[i] != '/' && folded[i] != '>' && folded[i] != '=') ++i;
+    if (folded.substr(name_start, i - name_start) == "src") tag.has_src = true;
+    while (i < folded.size() && is_blank(folded[i])) ++i;
+    if (i >= folded.size() || folded[i] != '=') continue;
+    ++i;
+    while (i < folded.size() && is_blank(folded[i])) ++i;
+    if (i < folded.size() && (folded[i] == '"' || folded[i] == '\'')) {
+      std::size_t quote_end = folded.find(folded[i], i + 1);
+      if (quote_end == std::string_view::npos) return tag;
+      i = quote_end + 1;
+    } else {
+      while (i < folded.size() && !is_blank(folded[i]) && folded[i] != '>') ++i;
+    }
+  }
+  return tag;
 }
 
 }  // namespace
@@ -65,7 +103,6 @@ std::string sha256_source(std::string_view bytes) {
 }
 
 std::vector<std::string> inline_scripts(std::string_view html) {
-  static const std::regex src_attribute(R"((^|[\s/])src\s*(=|[\s/>]|$))");
   std::vector<std::string> scripts;
   const std::string folded = lower(html);
   std::size_t at = 0;
@@ -76,13 +113,11 @@ std::vector<std::string> inline_scripts(std::string_view html) {
       at = name_end;  // another element, such as <scripts>
       continue;
     }
-    std::size_t tag_end = folded.find('>', name_end);
-    if (tag_end == std::string::npos) break;
-    std::size_t close = folded.find("</script", tag_end + 1);
+    StartTag tag = read_start_tag(folded, name_end);
+    if (tag.end == std::string::npos) break;
+    std::size_t close = folded.find("</script", tag.end + 1);
     if (close == std::string::npos) close = folded.size();
-    std::string attributes = folded.substr(name_end, tag_end - name_end);
-    if (!std::regex_search(attributes, src_attribute))
-      scripts.emplace_back(html.substr(tag_end + 1, close - tag_end - 1));
+    if (!tag.has_src) scripts.emplace_back(html.substr(tag.end + 1, close - tag.end - 1));
     at = close;
   }
   return scripts;

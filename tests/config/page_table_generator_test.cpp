@@ -41,6 +41,12 @@ TEST(InlineScripts, TakesScriptElementsWithoutASourceAttribute) {
       {"<scripts>no</scripts>", {}},
       {"<script>unclosed", {"unclosed"}},
       {"<p>none</p>", {}},
+      {R"(<script title="no src here">e</script>)", {"e"}},
+      {R"(<script data-x="a>b">f</script>)", {"f"}},
+      {"<script async src>g</script>", {}},
+      {"<script src = '/a.js' >h</script>", {}},
+      {"<script type=module\nsrc=\"/a.js\">i</script>", {}},
+      {"<script title=\"unclosed>j</script>", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(inline_scripts(c.html), c.scripts) << c.html;
 }
