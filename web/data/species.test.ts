@@ -30,7 +30,7 @@ describe("species table", () => {
   });
 
   test.each(SPECIES.map((row) => row.id))("the %s picture is a 160 by 160 WebP", (id) => {
-    const bytes = readFileSync(fileURLToPath(new URL(`../assets/species/${id}.webp`, import.meta.url)));
+    const bytes = readFileSync(fileURLToPath(new URL(`../assets/animals/${id}.webp`, import.meta.url)));
     expect(webpSize(bytes)).toEqual({ width: 160, height: 160 });
   });
 });
@@ -77,13 +77,13 @@ describe("petPicture", () => {
 });
 
 describe("picture script arguments", () => {
-  const script = fileURLToPath(new URL("../../scripts/make-species-pictures", import.meta.url));
+  const script = fileURLToPath(new URL("../../scripts/make-animal-pictures", import.meta.url));
   // Refused before any picture is touched: a mistyped option must not rewrite the committed files.
   test.each([["--bogus"], ["--sheet"], ["--sheet", ""], ["--sheet", "a.png", "extra"], ["sheet.png"]])("%j is refused", (...args) => {
     const run = spawnSync("bash", [script, ...args], { encoding: "utf8" });
     expect(run.status).toBe(2);
     expect(run.stdout).toBe("");
-    expect(run.stderr).toContain("usage: scripts/make-species-pictures [--sheet FILE]");
+    expect(run.stderr).toContain("usage: scripts/make-animal-pictures [--sheet FILE]");
   });
 });
 

@@ -1,17 +1,17 @@
 // The species the page knows, in the order the pet form offers them. A pet's `species` is stored
 // as text and may name a species this page has never heard of; it then reads as "other".
 import type { SpeciesId } from "./document";
-import snake from "../assets/species/snake.webp";
-import lizard from "../assets/species/lizard.webp";
-import turtle from "../assets/species/turtle.webp";
-import frog from "../assets/species/frog.webp";
-import cat from "../assets/species/cat.webp";
-import dog from "../assets/species/dog.webp";
-import bird from "../assets/species/bird.webp";
-import rabbit from "../assets/species/rabbit.webp";
-import hamster from "../assets/species/hamster.webp";
-import fish from "../assets/species/fish.webp";
-import other from "../assets/species/other.webp";
+import snake from "../assets/animals/snake.webp";
+import lizard from "../assets/animals/lizard.webp";
+import turtle from "../assets/animals/turtle.webp";
+import frog from "../assets/animals/frog.webp";
+import cat from "../assets/animals/cat.webp";
+import dog from "../assets/animals/dog.webp";
+import bird from "../assets/animals/bird.webp";
+import rabbit from "../assets/animals/rabbit.webp";
+import hamster from "../assets/animals/hamster.webp";
+import fish from "../assets/animals/fish.webp";
+import other from "../assets/animals/other.webp";
 
 export interface Species {
   id: SpeciesId;
