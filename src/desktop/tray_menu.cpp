@@ -42,14 +42,14 @@ void switch_autostart(DesktopTray& tray) {
 
   if (!switched) {
     report_toggle_failure(tray, switched.error());
-  } else if (!after) {
-    report_toggle_failure(tray, "the new state could not be confirmed: " + after.error());
-  } else if (*after != wanted) {
+  } else if (after && *after != wanted) {
     // The facility reported success, yet the entry stayed as it was (for example a machine-wide
     // entry that this user may not change, or a switch-off that overrides it).
     report_toggle_failure(tray, wanted ? "start at login is still off after enabling it"
                                        : "start at login is still on after disabling it");
   }
+  // An unanswered second question says nothing about whether the switch took: no report, and the
+  // mark is cleared.
   (void)tray.platform->set_checked(kAutostartId, after && *after);
 }
 

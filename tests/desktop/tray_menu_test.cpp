@@ -192,8 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "autostart toggle failed: permission denied\n", false},
         AutostartCase{"disable_refused", true, {}, "read-only file system", {}, false, 0, 1,
                       "autostart toggle failed: read-only file system\n", true},
-        AutostartCase{"question_fails_tries_enabling", false, {}, {}, "unreadable", false, 1, 0,
-                      "autostart toggle failed: the new state could not be confirmed: unreadable\n", false},
+        // Enabling worked, but the state cannot be read back: nothing to report, mark cleared.
+        AutostartCase{"question_fails_tries_enabling", false, {}, {}, "unreadable", false, 1, 0, "", false},
+        AutostartCase{"question_fails_enable_refused", false, "permission denied", {}, "unreadable", false, 1, 0,
+                      "autostart toggle failed: permission denied\n", false},
         AutostartCase{"disable_reports_success_but_entry_stays", true, {}, {}, {}, true, 0, 1,
                       "autostart toggle failed: start at login is still on after disabling it\n", true},
         AutostartCase{"enable_reports_success_but_entry_stays_off", false, {}, {}, {}, true, 1, 0,
