@@ -2,7 +2,7 @@
 import { cleanup, render } from "@testing-library/react";
 import { afterEach, describe, expect, test } from "vitest";
 import { PetAvatar } from "./PetAvatar";
-import { speciesById } from "./species";
+import { speciesById } from "./petSpecies";
 
 afterEach(cleanup);
 

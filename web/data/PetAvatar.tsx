@@ -1,5 +1,5 @@
 // A pet's round picture: its own photo, or the picture of its species.
-import { petPicture } from "./species";
+import { petPicture } from "./petSpecies";
 
 export interface AvatarSubject {
   avatar?: unknown;

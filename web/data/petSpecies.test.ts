@@ -2,7 +2,7 @@ import { spawnSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { describe, expect, test } from "vitest";
-import { SPECIES, petPicture, speciesById } from "./species";
+import { SPECIES, petPicture, speciesById } from "./petSpecies";
 
 describe("species table", () => {
   test("eleven rows in offer order with their flags and intervals", () => {
