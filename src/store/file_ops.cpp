@@ -110,15 +110,21 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
   std::size_t used = 0;
   try {
     bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+    char probe[4096];
     for (;;) {
-      // The size can change while reading: keep reading until the end of the file.
-      if (used == bytes.size()) bytes.resize(bytes.size() + (1 << 16));
-      ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+      // The size can change while reading: keep reading until the end of the file. A full
+      // buffer is probed with a small one, so the usual end costs no reallocation.
+      const bool full = used == bytes.size();
+      ssize_t n = full ? ::read(fd, probe, sizeof probe) : ::read(fd, bytes.data() + used, bytes.size() - used);
       if (n < 0) {
         if (errno == EINTR) continue;
         return failed(errno);
       }
       if (n == 0) break;
+      if (full) {
+        bytes.append(probe, static_cast<std::size_t>(n));
+        bytes.resize(bytes.capacity());  // read on into what the append reserved
+      }
       used += static_cast<std::size_t>(n);
     }
   } catch (const std::bad_alloc&) {
