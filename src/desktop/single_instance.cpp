@@ -1,6 +1,7 @@
 #include "single_instance.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -34,21 +36,30 @@ bool fill_address(const std::filesystem::path& path, sockaddr_un& address) {
   return true;
 }
 
-bool wait_readable(int fd, int timeout_ms) {
-  pollfd p{fd, POLLIN, 0};
+using Clock = std::chrono::steady_clock;
+
+int remaining_ms(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+bool wait_for(int fd, short events, Clock::time_point deadline) {
+  pollfd p{fd, events, 0};
   for (;;) {
-    const int n = ::poll(&p, 1, timeout_ms);
+    const int n = ::poll(&p, 1, remaining_ms(deadline));
     if (n < 0 && errno == EINTR) continue;
     return n > 0;
   }
 }
 
-bool send_all(int fd, const std::string& bytes) {
+// Sends everything before `deadline`: a copy that has stopped reading must not hold us up.
+bool send_all(int fd, const std::string& bytes, Clock::time_point deadline) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(fd, POLLOUT, deadline)) continue;
       return false;
     }
     done += static_cast<std::size_t>(n);
@@ -56,12 +67,27 @@ bool send_all(int fd, const std::string& bytes) {
   return true;
 }
 
-int connect_to(const std::filesystem::path& socket_path) {
+// A connected socket, or -1 with `error` set. A copy whose queue of waiting connections is full is
+// waited for at most `timeout_ms`, after which `error` is EAGAIN.
+int connect_to(const std::filesystem::path& socket_path, int timeout_ms, int& error) {
   sockaddr_un address;
+  error = ENAMETOOLONG;
   if (!fill_address(socket_path, address)) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  // A zero time-out would mean "wait for ever".
+  const int wait_ms = timeout_ms > 0 ? timeout_ms : 1;
+  const timeval limit{wait_ms / 1000, (wait_ms % 1000) * 1000};
+  (void)::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  int result;
+  do {
+    result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    error = errno;
     ::close(fd);
     return -1;
   }
@@ -141,18 +167,23 @@ Outcome<InstanceRole> SingleInstance::acquire(const std::string& working_folder,
 
   // Another copy holds the lock; it may still be setting up its socket.
   int fd = -1;
+  Clock::time_point deadline;
   for (int attempt = 0; attempt < limits_.connect_attempts; ++attempt) {
-    fd = connect_to(socket_path());
+    deadline = Clock::now() + std::chrono::milliseconds(limits_.taken_wait_ms);
+    int error = 0;
+    fd = connect_to(socket_path(), limits_.taken_wait_ms, error);
     if (fd >= 0) break;
+    // It is there but takes no connection within the wait: it is not answering.
+    if (error == EAGAIN || error == EWOULDBLOCK) return Result::ok(InstanceRole::not_answered);
     if (attempt + 1 < limits_.connect_attempts) {
       std::this_thread::sleep_for(std::chrono::milliseconds(limits_.connect_spacing_ms));
     }
   }
   if (fd < 0) return Result::ok(InstanceRole::not_answered);
 
-  const bool sent = send_all(fd, encode_hand_over({working_folder, args})) && ::shutdown(fd, SHUT_WR) == 0;
+  const bool sent = send_all(fd, encode_hand_over({working_folder, args}), deadline) && ::shutdown(fd, SHUT_WR) == 0;
   char taken = 0;
-  const bool answered = sent && wait_readable(fd, limits_.taken_wait_ms) && ::recv(fd, &taken, 1, 0) == 1 &&
+  const bool answered = sent && wait_for(fd, POLLIN, deadline) && ::recv(fd, &taken, 1, MSG_DONTWAIT) == 1 &&
                         taken == kTakenByte;
   ::close(fd);
   return Result::ok(answered ? InstanceRole::handed_over : InstanceRole::not_answered);
@@ -180,7 +211,7 @@ void SingleInstance::serve_connection(int fd) {
   std::string bytes;
   char buffer[4096];
   for (;;) {
-    if (!wait_readable(fd, kPeerReadWaitMs)) {
+    if (!wait_for(fd, POLLIN, Clock::now() + std::chrono::milliseconds(kPeerReadWaitMs))) {
       ::close(fd);
       return;
     }
@@ -197,7 +228,7 @@ void SingleInstance::serve_connection(int fd) {
       return;
     }
   }
-  (void)send_all(fd, std::string(1, kTakenByte));
+  (void)send_all(fd, std::string(1, kTakenByte), Clock::now() + std::chrono::milliseconds(kPeerReadWaitMs));
   ::close(fd);
   HandOverMessage message = decode_hand_over(bytes);
   if (on_hand_over_) on_hand_over_(std::move(message.args), std::move(message.working_folder));

@@ -147,6 +147,80 @@ TEST(SingleInstanceProcesses, LockHolderWithoutSocketIsGivenUpOn) {
   ::close(lock);
 }
 
+// A running copy that has stopped answering: it holds the lock and its socket exists, but it never
+// accepts. `backlog` 0 leaves room for a single waiting connection.
+struct HungPrimary {
+  TempDir dir;
+  int lock = -1, listener = -1;
+  std::vector<int> waiting;
+
+  explicit HungPrimary(int backlog) {
+    lock = ::open((dir.path / "com.nimbrel.mossfern.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    EXPECT_EQ(::flock(lock, LOCK_EX), 0);
+    listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = address_of(dir.path / "com.nimbrel.mossfern.sock");
+    EXPECT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(listener, backlog), 0);
+  }
+  ~HungPrimary() {
+    for (int fd : waiting) ::close(fd);
+    ::close(listener);
+    ::close(lock);
+  }
+  // Fills the queue of connections waiting to be accepted.
+  void fill_queue() {
+    const sockaddr_un address = address_of(dir.path / "com.nimbrel.mossfern.sock");
+    for (;;) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return;
+      }
+      waiting.push_back(fd);
+    }
+  }
+  static sockaddr_un address_of(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    return address;
+  }
+};
+
+// Runs a second start in a child process (an alarm ends it should it hang) and returns its role,
+// or "hung" / "failed".
+std::string second_start_against(const fs::path& folder, const std::vector<std::string>& args) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(20);
+    SingleInstance second(folder, nullptr, HandOverLimits{3, 1, 100});
+    Outcome<InstanceRole> role = second.acquire("/home/u", args);
+    ::_exit(!role ? 2 : *role == InstanceRole::not_answered ? 0 : *role == InstanceRole::handed_over ? 1 : 3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return "hung";
+  switch (WEXITSTATUS(status)) {
+    case 0: return "not_answered";
+    case 1: return "handed_over";
+    default: return "failed";
+  }
+}
+
+TEST(SingleInstanceProcesses, SecondStartEndsWhenTheRunningCopyTakesNothing) {
+  {  // no room left to even connect
+    HungPrimary primary(0);
+    primary.fill_queue();
+    ASSERT_FALSE(primary.waiting.empty());
+    EXPECT_EQ(second_start_against(primary.dir.path, {"/usr/bin/mossfern"}), "not_answered");
+  }
+  {  // connected, but a message larger than the socket's buffer is never read
+    HungPrimary primary(8);
+    EXPECT_EQ(second_start_against(primary.dir.path, {"/usr/bin/mossfern", std::string(4 << 20, 'x')}),
+              "not_answered");
+  }
+}
+
 struct InProcessPrimary : ::testing::Test {
   TempDir dir;
   std::vector<std::pair<std::vector<std::string>, std::string>> received;
