@@ -11,8 +11,9 @@ std::filesystem::path temporary_path_for(const std::filesystem::path& target);
 
 // Replaces the target with the bytes so that, even after a power cut, it holds either its
 // old content or the new one: the temporary file is written and flushed, renamed over the
-// target, and the folder is flushed. On failure the target is untouched and the temporary
-// file may remain.
+// target, and the folder is flushed. When the write or the move fails, the target is untouched
+// and the temporary file may remain; a failed flush of the folder is reported as well,
+// although the target then already holds the new bytes.
 Status atomic_write(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace mossfern
