@@ -70,7 +70,16 @@ Outcome<std::string> running_executable_path() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return Outcome<std::string>::fail("/proc/self/exe: " + ec.message());
-  return Outcome<std::string>::ok(exe.string());
+  return Outcome<std::string>::ok(executable_from_link_target(exe.string()));
+}
+
+std::string executable_from_link_target(const std::string& target) {
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (target.size() <= kDeleted.size() || !target.ends_with(kDeleted)) return target;
+  std::error_code ec;
+  // A file really named so is the program itself.
+  if (std::filesystem::exists(target, ec)) return target;
+  return target.substr(0, target.size() - kDeleted.size());
 }
 
 XdgAutostart::XdgAutostart(AutostartPlaces places, ExecutableLookup executable, AutostartFiles& files)

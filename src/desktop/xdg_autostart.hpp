@@ -30,6 +30,11 @@ Outcome<AutostartPlaces> autostart_places_from_environment();
 // The running executable (/proc/self/exe).
 Outcome<std::string> running_executable_path();
 
+// The program path behind a /proc/self/exe link target. When the file was replaced while the
+// program ran (an update), the kernel names the old one "<path> (deleted)"; the file now at <path>
+// is the one to start at login.
+std::string executable_from_link_target(const std::string& target);
+
 class XdgAutostart final : public AutostartFacility {
  public:
   using ExecutableLookup = std::function<Outcome<std::string>()>;

@@ -268,6 +268,24 @@ TEST(AutostartPlaces, FollowTheEnvironment) {
   set("HOME", saved_home ? saved_home->c_str() : nullptr);
 }
 
+TEST(RunningExecutable, ReplacedProgramFileNamesItsNewCopy) {
+  TempDir root;
+  const std::string odd = (root.path / "mossfern (deleted)").string();
+  write_text(odd, "");  // a program file that really carries the suffix
+  const std::string updated = (root.path / "bin/mossfern").string();
+  for (const auto& [target, expected] : std::vector<std::pair<std::string, std::string>>{
+           {updated + " (deleted)", updated},
+           {updated, updated},
+           {odd, odd},
+           {" (deleted)", " (deleted)"},
+       }) {
+    EXPECT_EQ(executable_from_link_target(target), expected) << target;
+  }
+  Outcome<std::string> running = running_executable_path();
+  ASSERT_TRUE(running) << running.error();
+  EXPECT_TRUE(fs::exists(*running)) << *running;
+}
+
 // ---- first run with a recording facility ---------------------------------------------------------
 
 struct FirstRunCase {
