@@ -1,5 +1,6 @@
 #include "single_instance.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +21,8 @@ namespace mossfern {
 namespace {
 
 constexpr std::size_t kMaxMessageBytes = 1 << 20;
+// Beyond this even dropping the rest would hold the main loop too long: not a second start.
+constexpr std::size_t kMaxDrainedBytes = std::size_t{64} << 20;
 // A second start writes its whole message at once; a peer that dawdles is not waited for long,
 // since the main loop stands still meanwhile.
 constexpr int kPeerReadWaitMs = 1000;
@@ -209,6 +212,8 @@ void SingleInstance::serve_connection(int fd) {
     return;
   }
   std::string bytes;
+  std::size_t total = 0;
+  bool cut = false;
   char buffer[4096];
   for (;;) {
     if (!wait_for(fd, POLLIN, Clock::now() + std::chrono::milliseconds(kPeerReadWaitMs))) {
@@ -222,12 +227,19 @@ void SingleInstance::serve_connection(int fd) {
       return;
     }
     if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > kMaxMessageBytes) {
+    total += static_cast<std::size_t>(n);
+    if (total > kMaxDrainedBytes) {
       ::close(fd);
       return;
     }
+    // Past the limit the rest is read and dropped: the hand-over itself still counts, and the
+    // arguments are never used.
+    const std::size_t room = kMaxMessageBytes - bytes.size();
+    if (static_cast<std::size_t>(n) > room) cut = true;
+    bytes.append(buffer, std::min(static_cast<std::size_t>(n), room));
   }
+  // Keep whole fields only.
+  if (cut) bytes.erase(std::min(bytes.size(), bytes.rfind('\0')));
   (void)send_all(fd, std::string(1, kTakenByte), Clock::now() + std::chrono::milliseconds(kPeerReadWaitMs));
   ::close(fd);
   HandOverMessage message = decode_hand_over(bytes);

@@ -259,6 +259,27 @@ TEST_F(InProcessPrimary, CarriesTheWorkingFolderAndArguments) {
   EXPECT_EQ(received[0].second, "/home/u");
 }
 
+TEST_F(InProcessPrimary, OversizedArgumentsStillBringTheWindowForward) {
+  // Many files handed over at once: more than the running copy keeps. It still takes the
+  // hand-over; only whole arguments of what it kept reach it.
+  std::vector<std::string> args{"/usr/bin/mossfern"};
+  for (int i = 0; i < 3000; ++i) args.push_back("/home/u/photos/" + std::string(1000, 'a' + i % 26));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SingleInstance second(dir.path, nullptr);
+    Outcome<InstanceRole> role = second.acquire("/home/u", args);
+    ::_exit(role && *role == InstanceRole::handed_over ? 0 : 1);
+  }
+  serve_one();
+  EXPECT_EQ(wait_child(child), 0);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].second, "/home/u");
+  const std::vector<std::string>& kept = received[0].first;
+  ASSERT_FALSE(kept.empty());
+  ASSERT_LT(kept.size(), args.size());
+  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), args.begin()));
+}
+
 TEST_F(InProcessPrimary, IgnoresOtherUsers) {
   // Open the way to the socket so that another user can reach it at all.
   ASSERT_EQ(::chmod(dir.path.c_str(), 0711), 0);
