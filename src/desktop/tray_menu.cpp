@@ -1,5 +1,6 @@
 #include "tray_menu.hpp"
 
+#include <cstdlib>
 #include <memory>
 
 #include "autostart_first_run.hpp"
@@ -56,7 +57,8 @@ void switch_autostart(DesktopTray& tray) {
 void quit(DesktopTray& tray) {
   ExitRequester* exit = tray.app.exit;
   auto request_exit = [exit] {
-    if (exit != nullptr) (void)exit->request_exit(0);
+    // The event loop cannot take the request: end here, as the loop would have.
+    if (exit == nullptr || !exit->request_exit(0)) std::exit(0);
   };
   if (tray.flusher == nullptr) {
     request_exit();

@@ -223,6 +223,19 @@ TEST_F(TrayFixture, QuitWithoutAPageExitsAtOnce) {
   EXPECT_EQ(exit.codes, std::vector<int>{0});
 }
 
+TEST(TrayQuitDeathTest, UndeliverableExitRequestEndsTheProcessWithZero) {
+  struct RefusingExit : ExitRequester {
+    bool request_exit(int) override { return false; }
+  };
+  for (bool with_requester : {true, false}) {
+    RefusingExit refusing;
+    FakeTrayPlatform platform;
+    DesktopTray tray{AppHandle{nullptr, with_requester ? &refusing : nullptr, nullptr, nullptr, nullptr}, &platform,
+                     nullptr, nullptr};
+    EXPECT_EXIT(on_tray_menu_event(tray, "quit"), ::testing::ExitedWithCode(0), "") << with_requester;
+  }
+}
+
 TEST_F(TrayFixture, UnknownIdsDoNothing) {
   platform.marks = {{"on_top", true}, {"autostart", false}};
   for (const char* id : {"", "Toggle", "quit ", "exit", "on-top", "separator"}) {
