@@ -170,6 +170,9 @@ TEST(OversizedFiles, AFileTooLargeToHoldIsPassedOverLikeAnUnreadableOne) {
   std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
   int mode = 0;
   if (overcommit >> mode && mode == 1) GTEST_SKIP() << "memory is overcommitted without limit: the file would be read";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer ends the program on a refused allocation";
+#endif
   TempDataDir dir;
   write_oversized(dir.data() / "mossfern.json");
   write_oversized(dir.backups() / "mossfern-2024-06-30.json");
