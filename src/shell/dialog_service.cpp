@@ -28,13 +28,14 @@ void add_filters(GtkFileChooser* chooser, const Json& args) {
   if (!filters->is_array()) throw std::invalid_argument("key filters must be a list");
   for (const auto& entry : *filters) {
     if (!entry.is_object()) throw std::invalid_argument("each filter must be an object");
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, take(required_text(entry, "name")).c_str());
+    // Everything is checked before the filter exists, so a refusal leaves nothing behind.
+    const auto name = take(required_text(entry, "name"));
     const auto extensions = entry.find("extensions");
     if (extensions == entry.end() || !extensions->is_array()) {
-      g_object_unref(g_object_ref_sink(filter));
       throw std::invalid_argument("each filter needs a list of extensions");
     }
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, name.c_str());
     for (const auto& extension : *extensions) {
       if (!extension.is_string()) continue;
       gtk_file_filter_add_pattern(filter, ("*." + extension.get<std::string>()).c_str());

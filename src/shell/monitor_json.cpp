@@ -1,6 +1,7 @@
 #include "monitor_json.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace mossfern::shell {
 
@@ -33,8 +34,13 @@ Json monitor_json(const std::optional<MonitorInfo>& monitor) {
   return monitor ? monitor_json(*monitor) : Json(nullptr);
 }
 
-int logical_coordinate(double physical, int scale) {
-  return static_cast<int>(std::floor(physical / safe_scale(scale)));
+std::optional<int> logical_coordinate(double physical, int scale) {
+  const double logical = std::floor(physical / safe_scale(scale));
+  if (!(logical >= static_cast<double>(std::numeric_limits<int>::min()) &&
+        logical <= static_cast<double>(std::numeric_limits<int>::max()))) {
+    return std::nullopt;
+  }
+  return static_cast<int>(logical);
 }
 
 std::string monitor_name(const char* manufacturer, const char* model, int index) {

@@ -31,8 +31,9 @@ Json monitor_json(const MonitorInfo& monitor);
 Json monitor_json(const std::optional<MonitorInfo>& monitor);  // null for none
 
 // A physical position back to the toolkit's logical pixels (rounded towards minus infinity so
-// that positions stay on the monitor they were measured on).
-int logical_coordinate(double physical, int scale);
+// that positions stay on the monitor they were measured on); none when it does not fit an int,
+// since converting such a number would be undefined.
+std::optional<int> logical_coordinate(double physical, int scale);
 
 // The name shown for a monitor: its model, with the maker in front when known.
 std::string monitor_name(const char* manufacturer, const char* model, int index);

@@ -67,6 +67,13 @@ T take(Outcome<T> value) {
   return std::move(value).value();
 }
 
+// A coordinate of the page (physical pixels) in the toolkit's logical pixels.
+int logical_argument(const Json& args, const char* key, int scale) {
+  const auto logical = logical_coordinate(take(required_number(args, key)), scale);
+  if (!logical) throw std::invalid_argument(std::string("key ") + key + " is out of range");
+  return *logical;
+}
+
 const std::vector<std::pair<const char*, Handler>>& window_operations() {
   static const std::vector<std::pair<const char*, Handler>> operations = {
       {"window|current", [](MainWindow&, const Json&) { return Json{{"label", kMainWindowLabel}}; }},
@@ -106,8 +113,8 @@ const std::vector<std::pair<const char*, Handler>>& window_operations() {
       {"window|monitor_from_point", [](MainWindow& w, const Json& args) {
          GdkDisplay* display = display_of(w);
          const int scale = w.scale_factor();
-         const int x = logical_coordinate(take(required_number(args, "x")), scale);
-         const int y = logical_coordinate(take(required_number(args, "y")), scale);
+         const int x = logical_argument(args, "x", scale);
+         const int y = logical_argument(args, "y", scale);
          return monitor_json(describe_optional(display, gdk_display_get_monitor_at_point(display, x, y)));
        }},
       {"window|available_monitors", [](MainWindow& w, const Json&) {
@@ -133,8 +140,8 @@ const std::vector<std::pair<const char*, Handler>>& window_operations() {
        }},
       {"window|set_position", [](MainWindow& w, const Json& args) {
          const int scale = w.scale_factor();
-         const int x = logical_coordinate(take(required_number(args, "x")), scale);
-         const int y = logical_coordinate(take(required_number(args, "y")), scale);
+         const int x = logical_argument(args, "x", scale);
+         const int y = logical_argument(args, "y", scale);
          return done(w.move_to(x, y));
        }},
       {"window|start_dragging", [](MainWindow& w, const Json&) { return done(w.start_dragging()); }},

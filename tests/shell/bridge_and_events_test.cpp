@@ -66,8 +66,11 @@ TEST(MonitorJson, PhysicalPixelsFromLogicalOnes) {
   const struct {
     double physical;
     int scale;
-    int logical;
-  } back[] = {{100, 1, 100}, {101, 2, 50}, {-1, 2, -1}, {-4, 2, -2}, {7, 0, 7}};
+    std::optional<int> logical;
+  } back[] = {{100, 1, 100},         {101, 2, 50},         {-1, 2, -1},           {-4, 2, -2},
+              {7, 0, 7},             {2147483647.0, 1, 2147483647},             {-2147483648.0, 1, -2147483648},
+              // Numbers the page may send that no int holds: refused, never converted.
+              {2147483648.0, 1, std::nullopt},  {-1e300, 1, std::nullopt},  {1e300, 2, std::nullopt}};
   for (const auto& c : back) EXPECT_EQ(logical_coordinate(c.physical, c.scale), c.logical) << c.physical;
 
   EXPECT_EQ(monitor_name("Dell", "U2720Q", 0), "Dell U2720Q");
