@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <exception>
 #include <optional>
 
 #include "desktop_services.hpp"
@@ -21,7 +22,16 @@ struct ContextJob {
 
 void* build_context(void* data) {
   auto* job = static_cast<ContextJob*>(data);
-  job->result.emplace((*job->build)());
+  // Named from inside: the thread may already have finished when its creator could name it.
+  pthread_setname_np(pthread_self(), "gen-context");
+  // An exception must not leave the thread (that would terminate without the failure's text).
+  try {
+    job->result.emplace((*job->build)());
+  } catch (const std::exception& error) {
+    job->result.emplace(Outcome<AppContext>::fail(error.what()));
+  } catch (...) {
+    job->result.emplace(Outcome<AppContext>::fail("building the app context failed"));
+  }
   return nullptr;
 }
 
@@ -36,7 +46,6 @@ Outcome<AppContext> build_on_context_thread(const AppContextBuilder& build) {
             pthread_create(&thread, &attributes, build_context, &job) == 0;
   pthread_attr_destroy(&attributes);
   if (!started) shell::fatal_stop("unable to create thread with 8MiB stack");
-  pthread_setname_np(thread, "gen-context");
   pthread_join(thread, nullptr);
   return std::move(*job.result);
 }

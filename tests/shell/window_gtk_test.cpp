@@ -6,10 +6,13 @@
 
 #include <chrono>
 #include <functional>
+#include <pthread.h>
+#include <stdexcept>
 
 #include "app_config.hpp"
 #include "main_window.hpp"
 #include "page_view.hpp"
+#include "run.hpp"
 #include "shell.hpp"
 #include "webkit_page_flusher.hpp"
 
@@ -94,6 +97,54 @@ TEST(ShellOptions, AutomationOnlyWithItsSwitch) {
     const auto options = parse_shell_options(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(options.automation, c.automation);
     EXPECT_EQ(options.arguments, c.args);
+  }
+}
+
+// The stack size and name of the thread the builder ran on.
+struct BuilderThread {
+  std::size_t stack = 0;
+  std::string name;
+};
+
+BuilderThread where_it_runs() {
+  BuilderThread seen;
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+    pthread_attr_getstacksize(&attributes, &seen.stack);
+    pthread_attr_destroy(&attributes);
+  }
+  char name[32] = {};
+  pthread_getname_np(pthread_self(), name, sizeof name);
+  seen.name = name;
+  return seen;
+}
+
+TEST(ContextThread, BuildsOnItsOwnBigThreadAndPassesFailuresOn) {
+  const pthread_t caller = pthread_self();
+  const struct {
+    const char* why;
+    std::function<Outcome<AppContext>()> outcome;
+    std::string error;
+  } cases[] = {
+      {"a context", [] { return Outcome<AppContext>::ok(AppContext{}); }, ""},
+      {"a failure", [] { return Outcome<AppContext>::fail("bad version"); }, "bad version"},
+      {"an exception", []() -> Outcome<AppContext> { throw std::runtime_error("window label"); }, "window label"},
+  };
+  for (const auto& c : cases) {
+    bool on_caller = true;
+    BuilderThread seen;
+    const auto built = build_on_context_thread([&]() -> Outcome<AppContext> {
+      on_caller = pthread_equal(pthread_self(), caller) != 0;
+      seen = where_it_runs();
+      return c.outcome();
+    });
+    EXPECT_FALSE(on_caller) << c.why;
+    EXPECT_GE(seen.stack, kContextThreadStack) << c.why;
+    EXPECT_EQ(seen.name, "gen-context") << c.why;
+    EXPECT_EQ(static_cast<bool>(built), c.error.empty()) << c.why;
+    if (!c.error.empty()) {
+      EXPECT_EQ(built.error(), c.error) << c.why;
+    }
   }
 }
 
