@@ -118,6 +118,24 @@ test("the probe page reaches the store through the real bridge; the program star
   assert.equal(probe.randomUUID, true);
 });
 
+test("a failed start-up step stops at once with its message on standard error and shows nothing", async () => {
+  const cases = [
+    { fault: "context", message: "version does not parse", autostartTried: false },
+    { fault: "no-icon", message: "app icon", autostartTried: true },
+  ];
+  for (const { fault, message, autostartTried } of cases) {
+    const { env, dataDir } = folders(`fault-${fault}`);
+    const child = start(probeProgram, [], { ...env, MOSSFERN_FIXTURE_FAULT: fault });
+    const exit = await within(child.exited, 30_000, fault);
+    assert.deepEqual(exit, { code: null, signal: "SIGABRT" }, `${fault}: ${child.stderrText}`);
+    assert.ok(child.stderrText.split("\n").includes(message), `${fault}: ${child.stderrText}`);
+    // The page never ran: nothing was saved.
+    assert.equal(fs.existsSync(path.join(dataDir, "mossfern.json")), false, fault);
+    // Start at login is set up before the tray, so only a later step's failure comes after it.
+    assert.equal(fs.existsSync(path.join(dataDir, "autostart.init")), autostartTried, fault);
+  }
+});
+
 test("a second start ends with 0 and shows the running program's window", async () => {
   const { env, dataDir } = folders("second-start");
   fs.mkdirSync(dataDir, { recursive: true });
