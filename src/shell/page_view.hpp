@@ -1,7 +1,8 @@
 #pragma once
 // The web view of window "main": the bridge script injected at document start in the top frame,
-// the message handler that receives the page's calls, and the navigation guard that keeps the
-// view on the page's own origin and opens no other windows.
+// the message handler that receives the page's calls, the navigation guard that keeps the
+// view on the page's own origin and opens no other windows, and the page's alert and confirm
+// boxes shown as the shell's message boxes.
 #include <webkit2/webkit2.h>
 
 #include <functional>

@@ -168,6 +168,78 @@ bool page_value(WebKitWebView* view, const char* expression) {
   return value;
 }
 
+GtkMessageDialog* open_message_box() {
+  GtkMessageDialog* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item; item = item->next) {
+    if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+      found = GTK_MESSAGE_DIALOG(item->data);
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+TEST(PageView, AlertAndConfirmAreTheShellsMessageBoxes) {
+  const struct {
+    const char* script;
+    const char* message;
+    GtkResponseType answer;
+    const char* page_sees;
+  } cases[] = {
+      {"String(confirm('Thay thế dữ liệu?'))", "Thay thế dữ liệu?", GTK_RESPONSE_OK, "true"},
+      {"String(confirm('Thay thế dữ liệu?'))", "Thay thế dữ liệu?", GTK_RESPONSE_CANCEL, "false"},
+      {"String(confirm('Thay thế dữ liệu?'))", "Thay thế dữ liệu?", GTK_RESPONSE_DELETE_EVENT, "false"},
+      {"String(alert('Đã lưu'))", "Đã lưu", GTK_RESPONSE_OK, "undefined"},
+  };
+  for (const auto& c : cases) {
+    WebKitWebView* view = create_page_view(
+        webkit_web_context_get_default(),
+        PageViewOptions{"main", "token", false, [](const PageCaller&, BridgeMessage, std::shared_ptr<Responder>) {}});
+    MainWindow window(main_window_definition(), view, std::nullopt);
+    bool loaded = false;
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
+                       if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
+                     }),
+                     &loaded);
+    webkit_web_view_load_html(view, "<p>box</p>", "mossfern://app/index.html");  // the view only goes there
+    ASSERT_TRUE(pump_until([&] { return loaded; })) << c.script;
+
+    struct Out {
+      bool done = false;
+      std::string text;
+    } out;
+    webkit_web_view_evaluate_javascript(
+        view, c.script, -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* o = static_cast<Out*>(data);
+          JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+          if (v) {
+            char* text = jsc_value_to_string(v);
+            o->text = text ? text : "";
+            g_free(text);
+            g_object_unref(v);
+          }
+          o->done = true;
+        },
+        &out);
+    GtkMessageDialog* box = nullptr;
+    ASSERT_TRUE(pump_until([&] { return (box = open_message_box()) != nullptr; })) << c.script;
+    EXPECT_FALSE(out.done) << "the script waits for the answer: " << c.script;
+    gchar* text = nullptr;
+    g_object_get(box, "text", &text, nullptr);
+    EXPECT_STREQ(text, c.message);
+    g_free(text);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "Mossfern");
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(box)), window.gtk_window());
+    gtk_dialog_response(GTK_DIALOG(box), c.answer);
+    ASSERT_TRUE(pump_until([&] { return out.done; })) << c.script;
+    EXPECT_EQ(out.text, c.page_sees) << c.script;
+    EXPECT_EQ(open_message_box(), nullptr) << "the box is gone: " << c.script;
+    g_signal_handlers_disconnect_by_data(view, &loaded);
+  }
+}
+
 TEST(PageFlusher, WaitsForThePageOnceAndNeverLongerThanTheLimit) {
   const struct {
     const char* why;
