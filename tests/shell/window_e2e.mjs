@@ -116,6 +116,12 @@ test("the probe page reaches the store through the real bridge; the program star
   assert.equal(probe.evalRan, false);
   assert.equal(probe.secureContext, true);
   assert.equal(probe.randomUUID, true);
+  assert.equal(probe.runsBefore, 0);
+
+  // Local storage written right before quit_app survives the exit.
+  const again = start(probeProgram, [], env);
+  assert.deepEqual(await within(again.exited, 60_000, "second probe run"), { code: 0, signal: null }, again.stderrText);
+  assert.equal(readJson(path.join(dataDir, "mossfern.json")).probe.runsBefore, 1);
 });
 
 test("a failed start-up step stops at once with its message on standard error and shows nothing", async () => {

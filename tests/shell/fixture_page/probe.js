@@ -22,7 +22,8 @@ async function save(probe) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function probe() {
-  const results = { bridge: typeof window.mossfernShell };
+  const runsBefore = Number(localStorage.getItem("mossfern-probe-runs") ?? "0");
+  const results = { bridge: typeof window.mossfernShell, runsBefore };
   results.visibleAtStart = await attempt("window|is_visible", {});
   results.onTop = await attempt("window|is_always_on_top", {});
   results.size = await attempt("window|outer_size", {});
@@ -66,6 +67,8 @@ async function probe() {
     results.position = await attempt("window|outer_position", {});
     await save(results);
   }
+  // Written just before quitting: the next start must find it.
+  localStorage.setItem("mossfern-probe-runs", String(runsBefore + 1));
   await attempt("quit_app", {});
 }
 
