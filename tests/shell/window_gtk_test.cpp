@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app_config.hpp"
+#include "gtk_tray.hpp"
 #include "main_window.hpp"
 #include "page_view.hpp"
 #include "run.hpp"
@@ -166,6 +167,62 @@ bool page_value(WebKitWebView* view, const char* expression) {
       &out);
   pump_until([&] { return done; });
   return value;
+}
+
+// The tray menu's item with this label (the unattached menu lives in a popup toplevel).
+GtkWidget* menu_item(const char* text) {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* window = windows; window && !found; window = window->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window->data));
+    if (!child || !GTK_IS_MENU(child)) continue;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(child));
+    for (GList* item = items; item; item = item->next) {
+      if (GTK_IS_MENU_ITEM(item->data) && g_strcmp0(gtk_menu_item_get_label(GTK_MENU_ITEM(item->data)), text) == 0) {
+        found = GTK_WIDGET(item->data);
+      }
+    }
+    g_list_free(items);
+  }
+  g_list_free(windows);
+  return found;
+}
+
+TEST(GtkTray, ChosenItemsReportTheirIdAndMarksChangeSilently) {
+  GtkTrayPlatform tray;
+  const std::vector<MenuEntry> entries = {{MenuEntryKind::item, "toggle", "Hiện / Ẩn", false},
+                                          {MenuEntryKind::check_item, "on_top", "Luôn nằm trên", true},
+                                          {MenuEntryKind::separator, "", "", false},
+                                          {MenuEntryKind::item, "quit", "Thoát Mossfern", false}};
+  ASSERT_TRUE(tray.create_menu(entries).is_ok());
+  EXPECT_FALSE(tray.create_menu(entries).is_ok());
+
+  std::vector<std::string> chosen;
+  const IconImage icon{2, 2, std::vector<std::uint8_t>(16, 200)};
+  const IconImage empty{0, 0, {}};
+  TrayIconSpec spec{"main", &empty, "Mossfern", false, [&](const std::string& id) { chosen.push_back(id); }, {}};
+  EXPECT_EQ(tray.create_tray_icon(spec).error(), "tray icon image is empty");
+  spec.icon = &icon;
+  ASSERT_TRUE(tray.create_tray_icon(spec).is_ok());
+  EXPECT_FALSE(tray.create_tray_icon(spec).is_ok());
+
+  GtkWidget* on_top = menu_item("Luôn nằm trên");
+  ASSERT_NE(on_top, nullptr);
+  EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(on_top)));
+  ASSERT_TRUE(tray.set_checked("on_top", false).is_ok());
+  EXPECT_FALSE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(on_top)));
+  EXPECT_TRUE(chosen.empty()) << "setting a mark is not choosing the item";
+  EXPECT_FALSE(tray.set_checked("toggle", true).is_ok());
+  EXPECT_FALSE(tray.set_checked("nope", true).is_ok());
+
+  for (const char* text : {"Hiện / Ẩn", "Luôn nằm trên", "Thoát Mossfern"}) {
+    GtkWidget* item = menu_item(text);
+    ASSERT_NE(item, nullptr) << text;
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+  }
+  EXPECT_EQ(chosen, (std::vector<std::string>{"toggle", "on_top", "quit"}));
+  tray.remove_icon();
+  tray.remove_icon();
 }
 
 GtkMessageDialog* open_message_box() {
