@@ -6,6 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mossfern::shell {
 
@@ -53,23 +57,51 @@ Outcome<std::string> read_allowed_text_file(const AllowedPaths& allowed, const s
   return Outcome<std::string>::ok(std::move(content));
 }
 
+namespace {
+
+// The mode a newly created file gets from this process: 0666 less the umask (read without
+// changing it, since other threads may create files meanwhile).
+mode_t new_file_mode() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+  }
+  return 0644;
+}
+
+bool write_all(int fd, const std::string& contents) {
+  std::size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t written = ::write(fd, contents.data() + done, contents.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
 Status write_allowed_text_file(const AllowedPaths& allowed, const std::string& path, const std::string& contents) {
   if (!allowed.permits(path)) return Status::fail(forbidden_path_message(path));
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return Status::fail(system_error("cannot write", path));
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    out.flush();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return Status::fail(system_error("cannot write", path));
-    }
+  // A temporary name of its own beside the target: no file of the user's is ever taken for it.
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return Status::fail(system_error("cannot write", path));
+  struct stat existing {};
+  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : new_file_mode();
+  std::string failure;
+  if (::fchmod(fd, mode) != 0 || !write_all(fd, contents) || ::fsync(fd) != 0) {
+    failure = system_error("cannot write", path);
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const auto message = system_error("cannot write", path);
-    std::remove(temporary.c_str());
-    return Status::fail(message);
+  if (::close(fd) != 0 && failure.empty()) failure = system_error("cannot write", path);
+  if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    failure = system_error("cannot write", path);
+  }
+  if (!failure.empty()) {
+    ::unlink(temporary.c_str());
+    return Status::fail(failure);
   }
   return Status::ok();
 }

@@ -13,8 +13,9 @@ std::string forbidden_path_message(const std::string& path);
 // not valid UTF-8 (which could not travel to the page unchanged).
 Outcome<std::string> read_allowed_text_file(const AllowedPaths& allowed, const std::string& path);
 
-// Replaces the file's content (creating it) with the text, written beside it first and then
-// renamed over it, so a failed write never leaves half a file.
+// Replaces the file's content (creating it) with the text, written beside it under a temporary
+// name of its own and then renamed over it, so a failed write never leaves half a file and no
+// other file is touched. An existing file keeps its permission bits.
 Status write_allowed_text_file(const AllowedPaths& allowed, const std::string& path, const std::string& contents);
 
 bool is_valid_utf8(const std::string& text);

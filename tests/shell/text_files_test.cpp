@@ -1,9 +1,12 @@
 #include "text_files.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
+#include <set>
 
 namespace mossfern::shell {
 namespace {
@@ -20,6 +23,11 @@ class TextFiles : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
   static void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+  }
   fs::path dir;
   AllowedPaths allowed;
 };
@@ -44,11 +52,36 @@ TEST_F(TextFiles, OnlyPickedPathsInCanonicalFormAreReachable) {
 TEST_F(TextFiles, ASaveTargetThatDoesNotExistYetCanBeWrittenThenRead) {
   const std::string target = (dir / "mossfern-sao-luu-2024-03-05.json").string();
   allowed.allow(target);
+  const mode_t before = umask(022);
   ASSERT_TRUE(write_allowed_text_file(allowed, target, "Mèo \U0001F408").is_ok());
+  umask(before);
+  // A new file gets the usual mode, not the private one of a temporary file.
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(read_allowed_text_file(allowed, target).value(), "Mèo \U0001F408");
   ASSERT_TRUE(write_allowed_text_file(allowed, target, "").is_ok());
   EXPECT_EQ(read_allowed_text_file(allowed, target).value(), "");
-  EXPECT_FALSE(fs::exists(target + ".part"));
+  EXPECT_EQ(entries(), (std::set<std::string>{"mossfern-sao-luu-2024-03-05.json", "picked.json", "sub"}));
+}
+
+TEST_F(TextFiles, AWriteTouchesNoOtherFileAndKeepsTheTargetsPermissions) {
+  const std::string target = (dir / "picked.json").string();
+  write(target + ".part", "the user's own file");
+  write(target + ".tmp", "another one");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  allowed.allow(target);
+  ASSERT_TRUE(write_allowed_text_file(allowed, target, "{\"pets\":[1]}").is_ok());
+  EXPECT_EQ(read_allowed_text_file(allowed, target).value(), "{\"pets\":[1]}");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  std::ifstream part(target + ".part");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(part), {}), "the user's own file");
+  EXPECT_EQ(entries(), (std::set<std::string>{"picked.json", "picked.json.part", "picked.json.tmp", "sub"}));
+
+  // A folder in the way: the write fails and leaves no temporary file behind.
+  allowed.allow(dir / "sub");
+  EXPECT_NE(write_allowed_text_file(allowed, (dir / "sub").string(), "x").error().find("cannot write"),
+            std::string::npos);
+  EXPECT_EQ(entries(), (std::set<std::string>{"picked.json", "picked.json.part", "picked.json.tmp", "sub"}));
 }
 
 TEST_F(TextFiles, FailuresAreReportedNotHidden) {
