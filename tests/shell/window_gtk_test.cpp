@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <pthread.h>
 #include <stdexcept>
 
@@ -15,6 +16,7 @@
 #include "page_view.hpp"
 #include "run.hpp"
 #include "shell.hpp"
+#include "shell_services.hpp"
 #include "webkit_page_flusher.hpp"
 
 namespace mossfern::shell {
@@ -295,6 +297,62 @@ TEST(PageView, AlertAndConfirmAreTheShellsMessageBoxes) {
     EXPECT_EQ(open_message_box(), nullptr) << "the box is gone: " << c.script;
     g_signal_handlers_disconnect_by_data(view, &loaded);
   }
+}
+
+struct CountingAnswer : Responder {
+  std::optional<Json> value;
+  std::optional<std::string> error;
+  int answers = 0;
+  void resolve(const Json& v) override { value = v; ++answers; }
+  void reject(const std::string& e) override { error = e; ++answers; }
+};
+
+TEST(ShellServices, OddArgumentsFromThePageAreRefusedClearlyAndAnsweredOnce) {
+  auto context = build_app_context();
+  ASSERT_TRUE(context);
+  Shell shell(std::move(context).value(), ShellOptions{}, nullptr, nullptr);
+  ASSERT_TRUE(dialog_service()->initialise(shell).is_ok());
+  ASSERT_TRUE(file_access_service()->initialise(shell).is_ok());
+  ASSERT_TRUE(notification_service()->initialise(shell).is_ok());
+  const PageCaller page{"main", "mossfern://app/index.html", true};
+  const struct {
+    const char* name;
+    Json args;
+    std::string error;
+  } cases[] = {
+      {"event|listen", Json::object(), "missing required key event"},
+      {"event|listen", Json{{"event", 5}}, "key event must be a text"},
+      {"event|listen", Json{{"event", "a b"}}, "invalid event name: a b"},
+      {"event|unlisten", Json{{"event", "e"}, {"id", "1"}}, "key id must be a listener id"},
+      {"event|unlisten", Json{{"event", "e"}, {"id", -1}}, "key id must be a listener id"},
+      {"event|emit", Json{{"event", Json::array()}}, "key event must be a text"},
+      {"dialog|open", Json{{"filters", "json"}}, "dialog|open failed: key filters must be a list"},
+      {"dialog|open", Json{{"filters", Json::array({Json{{"name", 1}, {"extensions", Json::array()}}})}},
+       "dialog|open failed: key name must be a text"},
+      {"dialog|open", Json{{"filters", Json::array({Json{{"name", "Mossfern"}}})}},
+       "dialog|open failed: each filter needs a list of extensions"},
+      {"dialog|open", Json{{"filters", Json::array({7})}}, "dialog|open failed: each filter must be an object"},
+      {"dialog|open", Json{{"multiple", "yes"}}, "dialog|open failed: key multiple must be true or false"},
+      {"dialog|save", Json{{"defaultPath", 1}}, "dialog|save failed: key defaultPath must be a text"},
+      {"dialog|message", Json::object(), "dialog|message failed: missing required key message"},
+      {"dialog|message", Json{{"message", "x"}, {"buttons", "yes_no"}},
+       "dialog|message failed: key buttons must be ok or ok_cancel"},
+      {"fs|read_text_file", Json{{"path", 1}}, "key path must be a text"},
+      {"fs|write_text_file", Json{{"path", "/tmp/x.json"}}, "missing required key contents"},
+      {"fs|write_text_file", Json{{"path", "/tmp/x.json"}, {"contents", "x"}}, "forbidden path: /tmp/x.json"},
+      {"notification|notify", Json{{"title", 1}}, "key title must be a text"},
+      {"notification|notify", Json{{"title", "t"}, {"body", false}}, "key body must be a text"},
+      {"window|show", Json::object(), "window main is not created yet"},
+      {"dialog|message", Json::array({1}), "invalid args for dialog|message: expected an object"},
+      {"fs|read_text_file", Json("path"), "invalid args for fs|read_text_file: expected an object"},
+  };
+  for (const auto& c : cases) {
+    auto answer = std::make_shared<CountingAnswer>();
+    shell.router().route(page, c.name, c.args, answer);
+    EXPECT_EQ(answer->error, c.error) << c.name << " " << c.args.dump();
+    EXPECT_EQ(answer->answers, 1) << c.name << " " << c.args.dump();
+  }
+  EXPECT_EQ(open_message_box(), nullptr) << "no box was opened for a refused call";
 }
 
 TEST(PageFlusher, WaitsForThePageOnceAndNeverLongerThanTheLimit) {
