@@ -52,6 +52,7 @@ MainWindow::MainWindow(const WindowDefinition& definition, WebKitWebView* view, 
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
   // Realised but unmapped: monitors and positions can be asked before the page shows it.
   gtk_widget_realize(GTK_WIDGET(window_));
 }
@@ -89,6 +90,12 @@ gboolean MainWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer
     self->last_press_ = Press{event->button, static_cast<int>(event->x_root), static_cast<int>(event->y_root),
                               event->time};
   }
+  return FALSE;
+}
+
+gboolean MainWindow::on_button_release(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  if (self->last_press_ && self->last_press_->button == event->button) self->last_press_.reset();
   return FALSE;
 }
 

@@ -37,7 +37,8 @@ class MainWindow final : public Window {
   int scale_factor() const;
   Rect frame() const;  // logical pixels: outer position and size
   Status move_to(int logical_x, int logical_y);
-  // A move-drag from the last button press on the page.
+  // A move-drag from the button press on the page that is still held; once the button is up
+  // there is none (a drag begun then would stick the window to the pointer).
   Status start_dragging();
 
   // Called with the new outer position (logical pixels) whenever the window moved.
@@ -47,6 +48,7 @@ class MainWindow final : public Window {
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_button_press(GtkWidget*, GdkEventButton*, gpointer self);
+  static gboolean on_button_release(GtkWidget*, GdkEventButton*, gpointer self);
 
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;

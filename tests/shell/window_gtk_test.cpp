@@ -80,6 +80,39 @@ TEST(MainWindow, ASystemCloseRequestOnlyHidesIt) {
   EXPECT_TRUE(window.is_visible().value());
 }
 
+void send_button(GtkWidget* widget, GdkEventType type, guint button) {
+  GdkEvent* event = gdk_event_new(type);
+  event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+  event->button.button = button;
+  event->button.time = GDK_CURRENT_TIME;
+  gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget))));
+  gtk_widget_event(widget, event);
+  gdk_event_free(event);
+}
+
+TEST(MainWindow, DragsOnlyWhileTheButtonOfThePressIsHeld) {
+  MainWindow window(main_window_definition(), WEBKIT_WEB_VIEW(webkit_web_view_new()), std::nullopt);
+  ASSERT_TRUE(window.show().is_ok());
+  GtkWidget* view = GTK_WIDGET(window.web_view());
+  ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(view); }));
+  const struct {
+    const char* why;
+    std::vector<std::pair<GdkEventType, guint>> events;
+    bool drags;
+  } cases[] = {
+      {"no press", {}, false},
+      {"held", {{GDK_BUTTON_PRESS, 1}}, true},
+      {"released before the page asked", {{GDK_BUTTON_PRESS, 1}, {GDK_BUTTON_RELEASE, 1}}, false},
+      {"another button released", {{GDK_BUTTON_PRESS, 1}, {GDK_BUTTON_RELEASE, 3}}, true},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [type, button] : c.events) send_button(view, type, button);
+    EXPECT_EQ(window.start_dragging().is_ok(), c.drags) << c.why;
+    // A drag takes the press: a second one needs a new press.
+    EXPECT_FALSE(window.start_dragging().is_ok()) << c.why;
+  }
+}
+
 TEST(PageView, StaysOnThePageOriginAndOpensNothingElse) {
   for (const char* allowed : {"mossfern://app/index.html", "mossfern://app/"}) EXPECT_TRUE(allows_navigation(allowed));
   for (const char* refused : {"https://example.com/", "about:blank", "file:///etc/passwd", "mossfern://other/", ""}) {
