@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,15 +46,36 @@ bool is_valid_utf8(const std::string& text) {
 }
 
 Outcome<std::string> read_allowed_text_file(const AllowedPaths& allowed, const std::string& path) {
-  if (!allowed.permits(path)) return Outcome<std::string>::fail(forbidden_path_message(path));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Outcome<std::string>::fail(system_error("cannot open", path));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Outcome<std::string>::fail(system_error("cannot read", path));
-  auto content = std::move(text).str();
-  if (!is_valid_utf8(content)) return Outcome<std::string>::fail("not a UTF-8 text file: " + path);
-  return Outcome<std::string>::ok(std::move(content));
+  using Result = Outcome<std::string>;
+  if (!allowed.permits(path)) return Result::fail(forbidden_path_message(path));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Result::fail(system_error("cannot open", path));
+  std::string content;
+  std::string failure;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    failure = system_error("cannot read", path);
+  } else if (S_ISDIR(info.st_mode)) {
+    // A folder opens, but reading it is an error, not an empty text.
+    errno = EISDIR;
+    failure = system_error("cannot read", path);
+  } else {
+    char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        failure = system_error("cannot read", path);
+        break;
+      }
+      if (got == 0) break;
+      content.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  if (!failure.empty()) return Result::fail(failure);
+  if (!is_valid_utf8(content)) return Result::fail("not a UTF-8 text file: " + path);
+  return Result::ok(std::move(content));
 }
 
 namespace {

@@ -90,6 +90,11 @@ TEST_F(TextFiles, FailuresAreReportedNotHidden) {
   allowed.allow(binary);
   EXPECT_EQ(read_allowed_text_file(allowed, binary).error(), "not a UTF-8 text file: " + binary);
 
+  // A folder picked in the folder dialog is not an empty text.
+  allowed.allow(dir / "sub");
+  EXPECT_EQ(read_allowed_text_file(allowed, (dir / "sub").string()).error(),
+            "cannot read " + (dir / "sub").string() + ": Is a directory");
+
   const std::string gone = (dir / "missing" / "x.json").string();
   allowed.allow(gone);
   EXPECT_NE(read_allowed_text_file(allowed, gone).error().find("cannot open " + gone), std::string::npos);
