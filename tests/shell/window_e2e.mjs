@@ -128,10 +128,12 @@ test("a failed start-up step stops at once with its message on standard error an
   const cases = [
     { fault: "context", message: "version does not parse", autostartTried: false },
     { fault: "no-icon", message: "app icon", autostartTried: true },
+    { fault: "no-display", message: "error while running Mossfern: cannot open the display", autostartTried: false },
   ];
   for (const { fault, message, autostartTried } of cases) {
     const { env, dataDir } = folders(`fault-${fault}`);
-    const child = start(probeProgram, [], { ...env, MOSSFERN_FIXTURE_FAULT: fault });
+    const faultEnv = fault === "no-display" ? { DISPLAY: "", WAYLAND_DISPLAY: "" } : { MOSSFERN_FIXTURE_FAULT: fault };
+    const child = start(probeProgram, [], { ...env, ...faultEnv });
     const exit = await within(child.exited, 30_000, fault);
     assert.deepEqual(exit, { code: null, signal: "SIGABRT" }, `${fault}: ${child.stderrText}`);
     assert.ok(child.stderrText.split("\n").includes(message), `${fault}: ${child.stderrText}`);
