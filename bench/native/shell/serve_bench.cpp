@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "served %zu bytes, read %zu from %s\n", served, read, disk_path.c_str());
     return 1;
   }
-  std::printf("serve_entry_vs_disk: %.1f us served vs %.1f us from disk (%.1fx, %zu bytes)\n", serve, disk,
-              disk > 0 ? serve / disk : 0.0, served);
+  // The figure alone on its line, so scripts can read `name: value`; the detail goes to stderr.
+  std::printf("serve_entry_vs_disk: %.1f\n", disk > 0 ? serve / disk : 0.0);
+  std::fprintf(stderr, "entry script: %.1f us served vs %.1f us from disk, %zu bytes\n", serve, disk, served);
   return 0;
 }
