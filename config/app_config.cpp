@@ -117,7 +117,7 @@ Outcome<AppConfig> make_app_config() {
   AppConfig config;
   config.product_name = "Mossfern";
   config.version = kVersion;
-  config.identifier = "com.nimbrel.mossfern";
+  config.identifier = kAppIdentifier;
   config.windows = {main_window_definition()};
   config.content_security_policy = content_security_policy();
   config.dev_url = std::move(dev_url).value();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mossfern/outcome.hpp"
+#include "mossfern/identity.hpp"
 
 namespace mossfern {
 
@@ -112,8 +113,6 @@ struct PackageInfo {
   std::string description;
   std::string package_name;
 };
-
-inline constexpr const char* kMainWindowLabel = "main";
 
 // The fixed values; only the address and version parses can fail.
 WindowDefinition main_window_definition();

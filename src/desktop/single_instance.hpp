@@ -16,10 +16,9 @@
 #include <vector>
 
 #include "mossfern/outcome.hpp"
+#include "mossfern/identity.hpp"
 
 namespace mossfern {
-
-inline constexpr const char* kAppIdentifier = "com.nimbrel.mossfern";
 
 enum class InstanceRole {
   primary,       // this process holds the lock and listens for hand-overs

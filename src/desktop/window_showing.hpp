@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "mossfern/app_handle.hpp"
+#include "mossfern/identity.hpp"
 
 namespace mossfern {
-
-inline constexpr const char* kMainWindowLabel = "main";
 
 // Window "main", looked up afresh on every use; nullptr when there is none.
 Window* main_window(const AppHandle& app);

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "mossfern/app_handle.hpp"
+#include "mossfern/identity.hpp"
 
 namespace mossfern {
-
-inline constexpr const char* kAppIdentifier = "com.nimbrel.mossfern";
 
 class XdgPathService final : public PathService {
  public:
