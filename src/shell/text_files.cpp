@@ -1,5 +1,7 @@
 #include "text_files.hpp"
 
+#include "mossfern/posix_io.hpp"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -60,17 +62,7 @@ Outcome<std::string> read_allowed_text_file(const AllowedPaths& allowed, const s
     errno = EISDIR;
     failure = system_error("cannot read", path);
   } else {
-    char buffer[64 * 1024];
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        failure = system_error("cannot read", path);
-        break;
-      }
-      if (got == 0) break;
-      content.append(buffer, static_cast<std::size_t>(got));
-    }
+    if (!read_to_end(fd, content)) failure = system_error("cannot read", path);
   }
   ::close(fd);
   if (!failure.empty()) return Result::fail(failure);
@@ -89,17 +81,6 @@ mode_t new_file_mode() {
     if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
   }
   return 0644;
-}
-
-bool write_all(int fd, const std::string& contents) {
-  std::size_t done = 0;
-  while (done < contents.size()) {
-    const ssize_t written = ::write(fd, contents.data() + done, contents.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "file_ops.hpp"
 
+#include "mossfern/posix_io.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,22 +23,6 @@ FileOps& real_ops() {
 FileOps* current_ops = nullptr;
 
 Status fail_errno() { return Status::fail(system_message(errno)); }
-
-// Writes every byte, retrying short writes and interruptions.
-bool write_all(int fd, std::string_view bytes) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 int fsync_retrying(int fd) {
   int rc;
