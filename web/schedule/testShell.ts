@@ -1,38 +1,32 @@
-// A fake window shell for the delivery's tests: records every bridge call and answers from a table.
-import { vi } from "vitest";
+// The page's fake window shell, with the answers the delivery's tests start from: both
+// notification services say the permission is granted.
+import { installFakeShell as installRecordingShell, removeFakeShell, type ShellCall } from "../data/fakeShell";
 
 export type Answer = (args: Record<string, unknown>) => unknown;
 
 export interface FakeShell {
-  calls: Array<[string, Record<string, unknown>]>;
+  calls: ShellCall[];
   names(): string[];
   callsOf(name: string): Array<Record<string, unknown>>;
+  /** Looked up at call time, so a test may change an answer after installing. */
   answers: Record<string, Answer>;
   remove(): void;
 }
 
 export function installFakeShell(answers: Record<string, Answer> = {}): FakeShell {
-  const shell: FakeShell = {
-    calls: [],
-    names: () => shell.calls.map(([n]) => n),
-    callsOf: (name) => shell.calls.filter(([n]) => n === name).map(([, a]) => a),
-    answers: {
-      "notification|is_permission_granted": () => true,
-      "plugin:notification|is_permission_granted": () => true,
-      ...answers,
-    },
-    remove: () => {
-      delete window.mossfernShell;
-    },
+  const table: Record<string, Answer> = {
+    "notification|is_permission_granted": () => true,
+    "plugin:notification|is_permission_granted": () => true,
+    ...answers,
   };
-  window.mossfernShell = {
-    invoke: vi.fn(async (name: string, args: Record<string, unknown> = {}) => {
-      shell.calls.push([name, args]);
-      const answer = shell.answers[name];
-      return answer ? answer(args) : null;
-    }),
+  const calls = installRecordingShell(table);
+  return {
+    calls,
+    names: () => calls.map((call) => call.name),
+    callsOf: (name) => calls.filter((call) => call.name === name).map((call) => call.args),
+    answers: table,
+    remove: removeFakeShell,
   };
-  return shell;
 }
 
 /** The run-mode flags, switched per test through a mocked runMode module. */
