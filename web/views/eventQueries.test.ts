@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { CareEvent, Pet } from "../data/document";
-import { ageDays, eventDetail, formatWeight, lastEvent, lastValue, petEventsSorted } from "./eventQueries";
+import { addDays } from "../data/days";
+import { ageDays, eventDetail, formatWeight, lastEvent, lastValue, measurementPoints, petEventsSorted } from "./eventQueries";
 
 const ev = (id: string, fields: Partial<CareEvent>): CareEvent => ({
   id,
@@ -62,5 +63,33 @@ describe("event queries", () => {
     [{ type: "dragon" }, ""],
   ])("details %o as %j", (fields, text) => {
     expect(eventDetail(ev("x", fields))).toBe(text);
+  });
+});
+
+describe("measurementPoints", () => {
+  it("keeps one point a day, the day's last by time, in date order", () => {
+    const events = [
+      ev("evening", { type: "weight", date: "2026-03-02", time: "19:00", value: 90 }),
+      ev("later-day", { type: "weight", date: "2026-03-05", time: "08:00", value: 95 }),
+      ev("morning", { type: "weight", date: "2026-03-02", time: "07:00", value: 85 }),
+      ev("no-value", { type: "weight", date: "2026-03-03", text: "?" }),
+      ev("bad-day", { type: "weight", date: "mai", value: 70 }),
+      ev("length", { type: "length", date: "2026-03-04", value: 40 }),
+      ev("other-pet", { petId: "p2", type: "weight", date: "2026-03-04", value: 500 }),
+    ];
+    expect(measurementPoints(events, "p1", "weight")).toEqual([
+      { date: "2026-03-02", value: 90 },
+      { date: "2026-03-05", value: 95 },
+    ]);
+  });
+
+  it("keeps only the last 30 measured days", () => {
+    const events = Array.from({ length: 45 }, (_, i) =>
+      ev(`w${i}`, { type: "weight", date: addDays("2026-01-01", i), value: 100 + i }),
+    );
+    const points = measurementPoints(events, "p1", "weight");
+    expect(points).toHaveLength(30);
+    expect(points[0]).toEqual({ date: addDays("2026-01-01", 15), value: 115 });
+    expect(points[29].value).toBe(144);
   });
 });

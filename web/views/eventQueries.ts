@@ -69,3 +69,30 @@ export function eventDetail(event: CareEvent): string {
   }
   return text;
 }
+
+/** One day's measurement in a chart. */
+export interface ChartPoint {
+  date: DayString;
+  value: number;
+}
+
+const DAY_TEXT = /^\d{4}-\d{2}-\d{2}$/;
+
+/**
+ * The pet's measurements of one type, one point a day (the day's last by time wins), in date
+ * order, at most the last `limit` days. Events dated with anything but a day text are left out,
+ * as they have no place on a time axis.
+ */
+export function measurementPoints(
+  events: readonly CareEvent[],
+  petId: string,
+  type: string,
+  limit = 30,
+): ChartPoint[] {
+  const byDay = new Map<DayString, number>();
+  for (const event of petEventsSorted(events, petId, type)) {
+    if (hasValue(event) && DAY_TEXT.test(event.date)) byDay.set(event.date, event.value);
+  }
+  const points = Array.from(byDay, ([date, value]) => ({ date, value }));
+  return points.slice(Math.max(0, points.length - limit));
+}
