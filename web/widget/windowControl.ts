@@ -1,0 +1,107 @@
+// The widget's own window: placing and showing it, remembering where the user moves it,
+// dragging, always-on-top, hiding to the tray and quitting. Only the desktop shell has a window
+// to control; elsewhere every operation is a harmless no-op.
+import { errorText } from "../data/errorText";
+import { flushSave, invokeCommand } from "../data/persistence";
+import { desktopShell } from "../data/runMode";
+import { availableMonitors, currentMonitor, currentWindow as shellWindow, type ShellWindow } from "../shell/window";
+import { choosePlacement, type Point } from "./windowPlacement";
+
+/** Quiet time after the last window-moved event before the position is handed on. */
+export const MOVE_SETTLE_MS = 400;
+
+/** The pending save could not be written, so the window was neither hidden nor closed. */
+export class SaveFailedError extends Error {
+  constructor(readonly failure: unknown) {
+    super(errorText(failure));
+    this.name = "SaveFailedError";
+  }
+}
+
+export function currentWindow(): ShellWindow {
+  return shellWindow();
+}
+
+/**
+ * Places the window (see choosePlacement), then shows it. The window starts hidden, so it is
+ * shown even when placing fails: a widget that never appears is worse than one in the wrong spot.
+ * The placing failure is still passed on.
+ */
+export async function placeWindow(saved?: unknown): Promise<void> {
+  if (!desktopShell) return;
+  const win = currentWindow();
+  let failure: { error: unknown } | undefined;
+  try {
+    const size = await win.outerSize();
+    const monitors = await availableMonitors();
+    const at = await choosePlacement(saved, size, monitors, currentMonitor);
+    if (at) await win.setPosition(at);
+  } catch (error) {
+    failure = { error };
+  }
+  await win.show();
+  if (failure) throw failure.error;
+}
+
+/** Calls `onSettled` once the window has stayed put for MOVE_SETTLE_MS after a move. */
+export function watchWindowMoves(onSettled: (position: Point) => void): () => void {
+  if (!desktopShell) return () => {};
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let stopped = false;
+  let unlisten: (() => void) | undefined;
+  const subscription = currentWindow().onMoved((position) => {
+    if (stopped) return;
+    clearTimeout(timer);
+    timer = setTimeout(() => {
+      timer = undefined;
+      if (!stopped) onSettled({ x: position.x, y: position.y });
+    }, MOVE_SETTLE_MS);
+  });
+  void subscription.then((stop) => {
+    if (stopped) stop();
+    else unlisten = stop;
+  });
+  return () => {
+    if (stopped) return;
+    stopped = true;
+    clearTimeout(timer);
+    unlisten?.();
+  };
+}
+
+export async function startDrag(): Promise<void> {
+  if (!desktopShell) return;
+  await currentWindow().startDragging();
+}
+
+async function flushOrRefuse(): Promise<void> {
+  try {
+    await flushSave();
+  } catch (failure) {
+    throw new SaveFailedError(failure);
+  }
+}
+
+/** Saves what is pending, then hides the window; rejects with SaveFailedError when the save fails. */
+export async function hideToTray(): Promise<void> {
+  if (!desktopShell) return;
+  await flushOrRefuse();
+  await currentWindow().hide();
+}
+
+/** Saves what is pending, then ends the program; rejects with SaveFailedError when the save fails. */
+export async function quitApp(): Promise<void> {
+  if (!desktopShell) return;
+  await flushOrRefuse();
+  await invokeCommand("quit_app");
+}
+
+export async function isOnTop(): Promise<boolean> {
+  if (!desktopShell) return true;
+  return currentWindow().isAlwaysOnTop();
+}
+
+export async function setOnTop(on: boolean): Promise<void> {
+  if (!desktopShell) return;
+  await currentWindow().setAlwaysOnTop(on);
+}
