@@ -1,4 +1,5 @@
 import { useId } from "react";
+import { useDialogFocus } from "../views/useDialogFocus";
 import { openNotificationSettings, setPendingRemind } from "./delivery";
 
 export interface NotificationPermissionDialogProps {
@@ -14,6 +15,7 @@ export interface NotificationPermissionDialogProps {
  */
 export function NotificationPermissionDialog({ petId, petName, onClose }: NotificationPermissionDialogProps) {
   const headingId = useId();
+  const box = useDialogFocus<HTMLDivElement>();
   const openSettings = () => {
     setPendingRemind(petId);
     onClose();
@@ -26,7 +28,7 @@ export function NotificationPermissionDialog({ petId, petName, onClose }: Notifi
         if (e.target === e.currentTarget) onClose();
       }}
     >
-      <div className="modal consent" role="alertdialog" aria-labelledby={headingId}>
+      <div ref={box} className="modal consent" role="alertdialog" aria-labelledby={headingId} tabIndex={-1}>
         <div className="modal-body">
           <h3 id={headingId}>Thông báo đang tắt</h3>
           <p>
