@@ -35,7 +35,7 @@ function PetCard({ pet, data, today, onOpenPet, onLog }: PetCardProps) {
     <div className="m-card" onClick={() => onOpenPet(pet.id)}>
       <button type="button" className="m-card-open">
         <span className="m-card-head">
-          <PetAvatar pet={pet} size={40} />
+          <PetAvatar pet={{ ...pet, name: "" }} size={40} />
           <span className="m-card-name">
             <b>{pet.name}</b>
             <small>{subLine(pet)}</small>
