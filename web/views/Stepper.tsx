@@ -1,3 +1,5 @@
+import { clamp } from "./clamp";
+
 export interface StepperProps {
   value: number;
   min: number;
@@ -6,7 +8,10 @@ export interface StepperProps {
   onChange: (value: number) => void;
 }
 
-/** A minus, value and plus control for a whole number within bounds. */
+/**
+ * A minus, value and plus control for a whole number within bounds. A stored value outside the
+ * bounds (from an imported file, say) is brought back into them by the first press.
+ */
 export function Stepper({ value, min, max, label, onChange }: StepperProps) {
   return (
     <span className="stepper" role="group" aria-label={label}>
@@ -14,7 +19,7 @@ export function Stepper({ value, min, max, label, onChange }: StepperProps) {
         type="button"
         aria-label={`${label}: giảm`}
         disabled={value <= min}
-        onClick={() => onChange(Math.max(min, value - 1))}
+        onClick={() => onChange(clamp(value - 1, min, max))}
       >
         −
       </button>
@@ -23,7 +28,7 @@ export function Stepper({ value, min, max, label, onChange }: StepperProps) {
         type="button"
         aria-label={`${label}: tăng`}
         disabled={value >= max}
-        onClick={() => onChange(Math.min(max, value + 1))}
+        onClick={() => onChange(clamp(value + 1, min, max))}
       >
         +
       </button>
