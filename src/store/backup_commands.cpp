@@ -8,6 +8,7 @@
 #include "file_ops.hpp"
 #include "parallel_work.hpp"
 #include "store_commands.hpp"
+#include "store_lock.hpp"
 #include "unix_clock.hpp"
 
 namespace mossfern {
@@ -66,6 +67,7 @@ Outcome<std::string> read_backup(const AppHandle& app, const std::string& name) 
 }
 
 Status snapshot_now(const AppHandle& app, const std::string& label) {
+  const auto writing = hold_store_writes();
   auto dir = ensure_data_dir(app);
   if (!dir) return Status::fail(dir.error());
   auto text = read_valid_document(*dir / kMainFileName);

@@ -37,7 +37,10 @@ int fsync_retrying(int fd) {
 std::string system_message(int error_number) { return std::system_category().message(error_number); }
 
 Status FileOps::write_durably(const std::filesystem::path& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Whatever sits at the name (a stale file, or a link planted there) is removed, not written
+  // through: the file is always created afresh.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail_errno();
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return fail_errno();
   if (!write_all(fd, bytes) || fsync_retrying(fd) != 0) {
     int saved = errno;

@@ -13,7 +13,8 @@ namespace mossfern {
 class FileOps {
  public:
   virtual ~FileOps() = default;
-  // Creates or truncates the file, writes every byte, flushes it to stable storage, closes it.
+  // Removes whatever has the name (a link is removed, never followed), creates the file anew,
+  // writes every byte, flushes it to stable storage and closes it.
   virtual Status write_durably(const std::filesystem::path& path, std::string_view bytes);
   // Replaces `to` atomically by `from` (same folder).
   virtual Status rename(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -7,6 +7,7 @@
 #include "data_dir.hpp"
 #include "file_ops.hpp"
 #include "store_commands.hpp"
+#include "store_lock.hpp"
 #include "unix_clock.hpp"
 
 namespace mossfern {
@@ -41,6 +42,7 @@ std::vector<fs::path> recovery_candidates(const fs::path& dir) {
 }  // namespace
 
 Outcome<LoadResult> load_data(const AppHandle& app) {
+  const auto writing = hold_store_writes();
   auto dir = ensure_data_dir(app);
   if (!dir) return Outcome<LoadResult>::fail(dir.error());
   const fs::path main_file = *dir / kMainFileName;

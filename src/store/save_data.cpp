@@ -6,10 +6,12 @@
 #include "file_ops.hpp"
 #include "parallel_work.hpp"
 #include "store_commands.hpp"
+#include "store_lock.hpp"
 
 namespace mossfern {
 
 Status save_data(const AppHandle& app, const std::string& json, const std::string& today) {
+  const auto writing = hold_store_writes();
   auto dir = ensure_data_dir(app);
   if (!dir) return Status::fail(dir.error());
   // The new text and the current main file are validated side by side: both are whole
