@@ -56,8 +56,41 @@ std::string new_bridge_token() {
   return token;
 }
 
+bool nesting_within(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        in_string = true;
+        break;
+      case '[':
+      case '{':
+        if (++depth > limit) return false;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
 Outcome<BridgeMessage> parse_bridge_message(std::string_view text) {
   using Result = Outcome<BridgeMessage>;
+  if (text.size() > kMaxBridgeMessageBytes || !nesting_within(text, kMaxBridgeNesting)) {
+    return Result::fail("malformed shell call");
+  }
   Json message = Json::parse(text.begin(), text.end(), nullptr, false);
   if (message.is_discarded() || !message.is_object()) return Result::fail("malformed shell call");
   const auto token = message.find("token");
@@ -65,8 +98,9 @@ Outcome<BridgeMessage> parse_bridge_message(std::string_view text) {
   if (token == message.end() || !token->is_string() || name == message.end() || !name->is_string()) {
     return Result::fail("malformed shell call");
   }
-  BridgeMessage parsed{token->get<std::string>(), name->get<std::string>(), Json::object()};
-  if (const auto args = message.find("args"); args != message.end()) parsed.args = *args;
+  BridgeMessage parsed{std::move(token->get_ref<std::string&>()), std::move(name->get_ref<std::string&>()),
+                       Json::object()};
+  if (const auto args = message.find("args"); args != message.end()) parsed.args = std::move(*args);
   return Result::ok(std::move(parsed));
 }
 

@@ -3,6 +3,7 @@
 // exchanges with the shell. Every call travels as one JSON text {token, name, args}; every
 // answer as one JSON text {ok: true, value} or {ok: false, error}, which the injected script
 // turns into a resolved value or a rejection with the error text.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@
 namespace mossfern::shell {
 
 inline constexpr const char* kBridgeHandlerName = "mossfern";
+
+// Any frame can post to the handler, so a message is bounded before it is parsed: deeper trees
+// would overflow the stack in the copies and dumps that follow, bigger ones stall the main loop.
+inline constexpr std::size_t kMaxBridgeMessageBytes = std::size_t{8} << 20;
+inline constexpr std::size_t kMaxBridgeNesting = 256;
 
 struct BridgeMessage {
   std::string token;
@@ -25,6 +31,14 @@ std::string bridge_script(std::string_view token);
 // A fresh token: 32 hex digits from the system's random source.
 std::string new_bridge_token();
 
+// True when no array or object in the text lies deeper than `limit` levels (the outermost value
+// is level 1). Counts brackets outside strings in one pass, without building anything, so it is
+// safe on any input, well-formed or not.
+bool nesting_within(std::string_view text, std::size_t limit);
+
+// "malformed shell call" for a text over the size or nesting bounds, one that is no JSON object,
+// or one without a text token and name. The arguments are moved out of the parsed tree, never
+// copied.
 Outcome<BridgeMessage> parse_bridge_message(std::string_view text);
 
 std::string answer_value(const Json& value);

@@ -24,8 +24,10 @@ void register_event_operations(Shell& shell) {
     auto event = required_text(args, "event");
     if (!event) return responder->reject(event.error());
     if (!is_valid_event_name(*event)) return responder->reject("invalid event name: " + *event);
+    // Handed on by reference: the page's payload is never copied.
+    static const Json kNoPayload;
     const auto payload = args.find("payload");
-    shell.emit_to_page(*event, payload == args.end() ? Json(nullptr) : *payload);
+    shell.emit_to_page(*event, payload == args.end() ? kNoPayload : *payload);
     responder->resolve(nullptr);
   };
   router.add_operation("event|emit", emit);

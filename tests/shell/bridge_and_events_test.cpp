@@ -31,6 +31,36 @@ TEST(BridgeProtocol, MessagesAndAnswers) {
   EXPECT_EQ(script.find('@'), std::string::npos);
 }
 
+std::string nested_args(std::size_t levels) {
+  return R"({"token":"t","name":"load_data","args":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+}
+
+TEST(BridgeProtocol, DeepOrHugeMessagesAreRefusedBeforeParsing) {
+  // Any frame can post a message; 50,000 levels once ended the program on the copy of the tree.
+  EXPECT_EQ(parse_bridge_message(nested_args(50'000)).error(), "malformed shell call");
+  EXPECT_EQ(parse_bridge_message(std::string(200'000, '{')).error(), "malformed shell call");
+  // The message object is the first level.
+  const auto deepest = parse_bridge_message(nested_args(kMaxBridgeNesting - 1));
+  ASSERT_TRUE(deepest) << deepest.error();
+  EXPECT_EQ(deepest->args.dump().size(), 2 * (kMaxBridgeNesting - 1));
+  EXPECT_EQ(parse_bridge_message(nested_args(kMaxBridgeNesting)).error(), "malformed shell call");
+
+  // Brackets inside texts, escaped quotes included, are not nesting.
+  const std::string brackets(100'000, '[');
+  const auto texts = parse_bridge_message(R"({"token":"t\"[","name":"save_data","args":{"json":")" + brackets +
+                                          R"(\"{{"}})");
+  ASSERT_TRUE(texts) << texts.error();
+  EXPECT_EQ(texts->token, "t\"[");
+  EXPECT_EQ(texts->args["json"], brackets + "\"{{");
+
+  const std::string head = R"({"token":"t","name":"save_data","args":{"json":")";
+  const std::string tail = R"("}})";
+  const std::string at_limit = head + std::string(kMaxBridgeMessageBytes - head.size() - tail.size(), 'x') + tail;
+  EXPECT_TRUE(parse_bridge_message(at_limit));
+  const std::string over = head + std::string(kMaxBridgeMessageBytes - head.size() - tail.size() + 1, 'x') + tail;
+  EXPECT_EQ(parse_bridge_message(over).error(), "malformed shell call");
+}
+
 TEST(EventHub, ListenersAndDispatchScripts) {
   EventHub hub;
   EXPECT_FALSE(hub.has_listener(kWindowMovedEvent));
