@@ -1,0 +1,194 @@
+// The shared views one at a time, in a frame like the widget's, over the document stored in
+// localStorage "mossfern-data" (the document hook loads and saves it as in a plain browser, or
+// through the stand-in bridge with "shell").
+//
+// Query parameters:
+//   view   calendar (default) | day | profile | petform | backup | consent
+//   month  the calendar's month, "YYYY-MM" (default: today's); or weeks=4|5|6 for February 2027,
+//          December 2026 and March 2026
+//   day    the day panel's day (view=day; default today)
+//   mode   add (default) | edit (view=petform)
+//   shell  run as if inside the desktop shell (see fakeBridge.ts)
+// The page also offers window.fixture.squarePhoto for checks of the photo square.
+import "./fakeBridge";
+import "../../../web/main.css";
+import { StrictMode, useMemo, useState, type ReactNode } from "react";
+import { createRoot } from "react-dom/client";
+import { addDays, currentDay } from "../../../web/data/days";
+import type { DayString } from "../../../web/data/document";
+import { CalendarIcon, PersonIcon } from "../../../web/data/icons";
+import { useCareData } from "../../../web/data/useCareData";
+import { DEFAULT_REMIND_HOUR, PREDICTION_DAYS, predictEvents, useToday } from "../../../web/schedule";
+import { BackupPanel } from "../../../web/views/BackupPanel";
+import { CarePanel } from "../../../web/views/CarePanel";
+import { ConsentDialog } from "../../../web/views/ConsentDialog";
+import { useConsent } from "../../../web/views/consent";
+import { DayPanel } from "../../../web/views/DayPanel";
+import { lastValue } from "../../../web/views/eventQueries";
+import { MonthCalendar } from "../../../web/views/MonthCalendar";
+import { PetForm } from "../../../web/views/PetForm";
+import { PetList } from "../../../web/views/PetList";
+import { ProfileView } from "../../../web/views/ProfileView";
+import { SettingsPanel } from "../../../web/views/SettingsPanel";
+import { squarePhoto } from "../../../web/views/squarePhoto";
+import { BackupDialog } from "../../../web/widget/BackupDialog";
+import { TitleBar } from "../../../web/widget/TitleBar";
+
+declare global {
+  interface Window {
+    fixture: { squarePhoto: typeof squarePhoto };
+  }
+}
+window.fixture = { squarePhoto };
+
+const params = new URLSearchParams(location.search);
+const view = params.get("view") ?? "calendar";
+const WEEKS_MONTH: Record<string, string> = { "4": "2027-02", "5": "2026-12", "6": "2026-03" };
+
+interface MonthValue {
+  y: number;
+  m: number;
+}
+
+function startMonth(): MonthValue {
+  const text = params.get("month") ?? WEEKS_MONTH[params.get("weeks") ?? ""] ?? currentDay().slice(0, 7);
+  const [y, m] = text.split("-").map(Number);
+  return { y, m: m - 1 };
+}
+
+function Tabs({ on }: { on: "calendar" | "profile" }) {
+  return (
+    <div className="tabs" role="tablist">
+      <button type="button" role="tab" aria-selected={on === "calendar"} className={on === "calendar" ? "on" : undefined}>
+        <CalendarIcon size={15} /> Lịch
+      </button>
+      <button type="button" role="tab" aria-selected={on === "profile"} className={on === "profile" ? "on" : undefined}>
+        <PersonIcon size={15} /> Hồ sơ
+      </button>
+    </div>
+  );
+}
+
+const nothing = () => undefined;
+
+function Fixture() {
+  const care = useCareData();
+  const { data, raw, ready, update } = care;
+  const privacy = useConsent(data, ready, update);
+  const today = useToday();
+  const [month, setMonth] = useState(startMonth);
+  const [selectedDay, setSelectedDay] = useState<DayString | undefined>(
+    view === "day" ? (params.get("day") ?? currentDay()) : undefined,
+  );
+  const [dialogOpen, setDialogOpen] = useState(true);
+
+  const pet = data.pets.find((p) => p.id === data.settings.selectedPetId) ?? data.pets[0];
+  const petEvents = useMemo(() => (pet ? data.events.filter((e) => e.petId === pet.id) : []), [pet, data.events]);
+  const predicted = useMemo(
+    () => (pet ? predictEvents(pet, data.events, data.tasks, today, addDays(today, PREDICTION_DAYS)) : []),
+    [pet, data.events, data.tasks, today],
+  );
+  if (!ready) return null;
+
+  const onBackfill = (days: DayString[]) => {
+    if (!pet) return;
+    const meal = { type: "fed", time: "", qty: 1, auto: true, ...(pet.prey !== undefined ? { text: pet.prey } : {}) };
+    care.addEvents(pet.id, days.map((date) => ({ date, e: meal })));
+  };
+
+  let content: ReactNode = null;
+  if (pet && view === "profile") {
+    content = (
+      <>
+        <Tabs on="profile" />
+        <ProfileView pet={pet} events={data.events} onEdit={nothing}>
+          <CarePanel
+            pet={pet}
+            data={data}
+            onUpdatePet={(patch) => care.updatePet(pet.id, patch)}
+            onSaveTask={care.saveTask}
+            onDeleteTask={care.deleteTask}
+            onDoneTask={care.doneTask}
+            onLogToday={(entry) => care.addEvent(pet.id, currentDay(), entry)}
+            onBackfill={onBackfill}
+          />
+        </ProfileView>
+      </>
+    );
+  } else if (pet) {
+    const shownDay = selectedDay;
+    content = (
+      <>
+        <Tabs on="calendar" />
+        <MonthCalendar
+          events={petEvents}
+          month={month}
+          onMonth={setMonth}
+          selectedDay={shownDay}
+          onPickDay={setSelectedDay}
+          predicted={predicted}
+        />
+        {shownDay !== undefined && (
+          <DayPanel
+            key={shownDay}
+            pet={pet}
+            day={shownDay}
+            events={petEvents
+              .filter((e) => e.date === shownDay)
+              .sort((a, b) => ((a.time ?? "") < (b.time ?? "") ? -1 : (a.time ?? "") > (b.time ?? "") ? 1 : 0))}
+            onAdd={(entry) => care.addEvent(pet.id, shownDay, entry)}
+            onDelete={care.deleteEvent}
+            onClose={() => setSelectedDay(undefined)}
+            predicted={predicted.filter((p) => p.day === shownDay)}
+            petEvents={petEvents}
+            onBackfill={onBackfill}
+          />
+        )}
+      </>
+    );
+  }
+
+  const editing = params.get("mode") === "edit" && pet !== undefined;
+  return (
+    <div className="widget">
+      <TitleBar onTop onOpenBackup={() => setDialogOpen(true)} onTogglePin={nothing} onHide={nothing} onQuit={nothing} onDrag={nothing} />
+      <div className="body">
+        <PetList pets={data.pets} events={data.events} selectedId={pet?.id} onSelect={care.selectPet} onAdd={nothing} />
+        <div className="main">{content}</div>
+      </div>
+      {view === "backup" && dialogOpen && (
+        <BackupDialog
+          backup={<BackupPanel raw={raw} onMerge={care.mergeIn} onReplace={care.replaceAll} />}
+          settings={
+            <SettingsPanel
+              privacy={privacy}
+              remindHour={typeof raw.settings.remindHour === "number" ? raw.settings.remindHour : DEFAULT_REMIND_HOUR}
+              onRemindHour={care.setRemindHour}
+            />
+          }
+          onClose={() => setDialogOpen(false)}
+        />
+      )}
+      {view === "consent" && !privacy.consentAsked && <ConsentDialog onAnswer={privacy.setConsent} />}
+      {view === "petform" && dialogOpen && (
+        <PetForm
+          initial={editing ? pet : undefined}
+          currentWeight={editing ? lastValue(data.events, pet.id, "weight") : undefined}
+          currentLength={editing ? lastValue(data.events, pet.id, "length") : undefined}
+          onSave={({ pet: saved, weight, length }) => {
+            care.savePet(saved, weight, length);
+            setDialogOpen(false);
+          }}
+          onDelete={editing ? () => care.deletePet(pet.id) : undefined}
+          onClose={() => setDialogOpen(false)}
+        />
+      )}
+    </div>
+  );
+}
+
+createRoot(document.getElementById("root")!).render(
+  <StrictMode>
+    <Fixture />
+  </StrictMode>,
+);
