@@ -36,8 +36,18 @@ Status PosixProcessStarter::start_detached(const std::string& program, const std
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
 
+  // Only the standard streams go along: every other descriptor of ours (the store's files, the
+  // hand-over socket, the web processes' channels) stays ours, inheritable or not.
+  posix_spawn_file_actions_t actions;
+  if (int rc = posix_spawn_file_actions_init(&actions); rc != 0) {
+    posix_spawnattr_destroy(&attributes);
+    return Status::fail(std::system_category().message(rc));
+  }
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (rc != 0) return Status::fail(std::system_category().message(rc));
 

@@ -1,6 +1,7 @@
 #pragma once
-// Starts programs detached on POSIX systems: the child inherits standard streams,
-// environment and working folder, is never waited for by the caller and never left a zombie.
+// Starts programs detached on POSIX systems: the child inherits standard streams, environment
+// and working folder, but no other descriptor; it is never waited for by the caller and never
+// left a zombie.
 #include <string>
 #include <vector>
 

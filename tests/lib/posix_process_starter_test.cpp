@@ -49,6 +49,24 @@ TEST(PosixProcessStarter, PassesArgumentsEnvironmentAndWorkingFolder) {
   EXPECT_EQ(read_fifo(fifo), "một hai|giá trị|" + std::filesystem::current_path().string());
 }
 
+TEST(PosixProcessStarter, TheChildGetsNoDescriptorBeyondTheStandardStreams) {
+  testing::TempDataDir dir;
+  const auto fifo = dir.root() / "fds";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Open descriptors of the program, one of them without close-on-exec.
+  const int inheritable = ::open("/dev/null", O_RDONLY);
+  const int private_one = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(inheritable, 3);
+  PosixProcessStarter starter;
+  auto started = starter.start_detached(
+      "sh", {"-c", R"(for fd in 0 1 2 "$2" "$3"; do [ -e /proc/$$/fd/$fd ] && printf '%s ' $fd; done > "$1")", "sh",
+             fifo.string(), std::to_string(inheritable), std::to_string(private_one)});
+  ::close(inheritable);
+  ::close(private_one);
+  ASSERT_TRUE(started) << started.error();
+  EXPECT_EQ(read_fifo(fifo), "0 1 2 ");
+}
+
 TEST(PosixProcessStarter, LeavesNoZombieBehind) {
   testing::TempDataDir dir;
   const auto fifo = dir.root() / "pid";
