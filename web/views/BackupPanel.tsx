@@ -26,8 +26,8 @@ interface Message {
 type Armed = { file: true } | { backup: string } | null;
 
 // Outside the shell there are no automatic backups to point to.
-const KEPT_IN_BACKUPS = inShell ? " Bản cũ được giữ trong sao lưu tự động." : "";
-const KEPT_IN_LIST = inShell ? " Dữ liệu trước đó được giữ trong danh sách bên dưới." : "";
+const keptInBackups = () => (inShell ? " Bản cũ được giữ trong sao lưu tự động." : "");
+const keptInList = () => (inShell ? " Dữ liệu trước đó được giữ trong danh sách bên dưới." : "");
 
 export function backupLabel(info: BackupInfo): string {
   if (typeof info.date === "string" && info.date !== "") return formatDayLong(info.date);
@@ -103,7 +103,7 @@ export function BackupPanel({ raw, onMerge, onReplace }: BackupPanelProps) {
       dropIncoming();
       setMessage({
         tone: "ok",
-        text: `Đã gộp xong: thêm ${added.pets} thú cưng, ${added.events} ghi chép.${KEPT_IN_BACKUPS}`,
+        text: `Đã gộp xong: thêm ${added.pets} thú cưng, ${added.events} ghi chép.${keptInBackups()}`,
       });
       refresh();
     });
@@ -111,7 +111,7 @@ export function BackupPanel({ raw, onMerge, onReplace }: BackupPanelProps) {
   const replaced = (what: string) => {
     setIncoming(null);
     setArmed(null);
-    setMessage({ tone: "ok", text: `Đã khôi phục ${what}.${KEPT_IN_LIST}` });
+    setMessage({ tone: "ok", text: `Đã khôi phục ${what}.${keptInList()}` });
     refresh();
   };
 
