@@ -362,3 +362,24 @@ describe("CarePanel across midnight", () => {
     expect([...document.querySelectorAll(".today-item .grow")].map((el) => el.textContent)).toEqual(["Cho ăn", "Tắm"]);
   });
 });
+
+describe("CarePanel for another pet", () => {
+  it("starts with the editor and menu closed", async () => {
+    const user = userEvent.setup();
+    const props = {
+      data: doc({ pets: [pet(), pet({ id: "p2", name: "Bơ" })] }),
+      onUpdatePet: vi.fn(),
+      onSaveTask: vi.fn(),
+      onDeleteTask: vi.fn(),
+      onDoneTask: vi.fn(),
+      onLogToday: vi.fn(),
+      onBackfill: vi.fn(),
+    };
+    const { rerender } = render(<CarePanel pet={pet({ species: "turtle" })} {...props} />);
+    await user.click(screen.getByRole("button", { name: "Thêm lịch" }));
+    expect(screen.getByPlaceholderText("Tên lịch, ví dụ: Thay nước")).toBeTruthy();
+    rerender(<CarePanel pet={pet({ id: "p2", name: "Bơ", species: "turtle" })} {...props} />);
+    expect(screen.queryByPlaceholderText("Tên lịch, ví dụ: Thay nước")).toBeNull();
+    expect(screen.getByRole("switch", { name: "Bật thông báo cho Bơ" })).toBeTruthy();
+  });
+});

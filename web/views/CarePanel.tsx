@@ -34,6 +34,14 @@ export function CarePanel({ pet, data, onUpdatePet, onSaveTask, onDeleteTask, on
   const [editing, setEditing] = useState<TaskInput | null>(null);
   const [menuOpen, setMenuOpen] = useState(false);
   const [askingPermission, setAskingPermission] = useState(false);
+  // The editor, menu and dialog belong to the pet they were opened for; another pet starts closed.
+  const [openedFor, setOpenedFor] = useState(pet.id);
+  if (openedFor !== pet.id) {
+    setOpenedFor(pet.id);
+    setEditing(null);
+    setMenuOpen(false);
+    setAskingPermission(false);
+  }
   const today = useToday();
   const { events, tasks } = data;
   const schedule = useMemo(() => careSchedule(pet, events, tasks, today), [pet, events, tasks, today]);
