@@ -1,0 +1,35 @@
+// The phone's third tab: the reminder hour and privacy settings above the backup panel.
+import type { CareData } from "../data/useCareData";
+import { DEFAULT_REMIND_HOUR } from "../schedule";
+import { BackupPanel } from "../views/BackupPanel";
+import type { ConsentState } from "../views/consent";
+import { SettingsPanel } from "../views/SettingsPanel";
+
+export interface SettingsScreenProps {
+  care: CareData;
+  privacy: ConsentState;
+}
+
+/** The stored hour when it is one the list offers; anything else shows the default. */
+function shownHour(hour: unknown): number {
+  return typeof hour === "number" && Number.isInteger(hour) && hour >= 6 && hour <= 22 ? hour : DEFAULT_REMIND_HOUR;
+}
+
+export function SettingsScreen({ care, privacy }: SettingsScreenProps) {
+  return (
+    <div className="m-screen">
+      <header className="m-header">
+        <h1>Cài đặt</h1>
+      </header>
+      <div className="backup">
+        <SettingsPanel
+          privacy={privacy}
+          remindHour={shownHour(care.raw.settings.remindHour)}
+          onRemindHour={care.setRemindHour}
+        />
+      </div>
+      <div className="m-spacer" />
+      <BackupPanel raw={care.raw} onMerge={care.mergeIn} onReplace={care.replaceAll} />
+    </div>
+  );
+}
