@@ -163,6 +163,13 @@ describe("PetForm editing", () => {
     expect(weight).toBeUndefined();
   });
 
+  it("keeps a species this page does not know until another is chosen", async () => {
+    const { onSave, user } = open({ initial: { ...stored, species: "dragon" } });
+    expect(screen.getByRole("button", { name: "Khác" }).className).toBe("sp-chip on");
+    await user.click(screen.getByRole("button", { name: "Lưu" }));
+    expect(saved(onSave).pet.species).toBe("dragon");
+  });
+
   it("removes a field that was emptied", async () => {
     const { onSave, user } = open({ initial: stored });
     await user.clear(field("Giống / morph"));
@@ -251,6 +258,20 @@ describe("PetForm photo", () => {
     await waitFor(() => expect(error()).toBeUndefined());
     await user.click(screen.getByRole("button", { name: "Lưu" }));
     expect(saved(onSave).pet.avatar).toBe("data:image/jpeg;base64,NEW");
+  });
+
+  it("keeps the later of two picks when the earlier one finishes last", async () => {
+    let finishFirst: (url: string) => void = () => undefined;
+    photo.squarePhoto
+      .mockImplementationOnce(() => new Promise((resolve) => (finishFirst = resolve)))
+      .mockResolvedValueOnce("data:image/jpeg;base64,SECOND");
+    open({ initial: stored });
+    await pick("slow.png");
+    await pick("fast.png");
+    await waitFor(() => expect(avatar().src).toBe("data:image/jpeg;base64,SECOND"));
+    finishFirst("data:image/jpeg;base64,FIRST");
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(avatar().src).toBe("data:image/jpeg;base64,SECOND");
   });
 
   it("opens the file chooser from the round button and the link", async () => {

@@ -81,6 +81,15 @@ describe("ProfileView", () => {
     expect(tiles().map(([, value]) => value)).toEqual(["Chưa rõ", "—", "—", "—", "—", "—", "—", "—"]);
   });
 
+  it("shows a stored day that is no day text as it stands", () => {
+    show(pet({ birthDate: "mai", acquiredDate: "2024-13-99x" }));
+    expect([tiles()[1], tiles()[2], tiles()[5]]).toEqual([
+      ["Tuổi", "—"],
+      ["Ngày sinh", "mai"],
+      ["Nuôi từ", "2024-13-99x"],
+    ]);
+  });
+
   it.each([
     [9999.5, "9.999,5 g"],
     [85, "85 g"],

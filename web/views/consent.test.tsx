@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, renderHook, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useCallback, useRef, useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -135,6 +135,20 @@ describe("privacy switch", () => {
       [false, "id-1"],
       [true, "id-1"],
     ]);
+  });
+
+  it("gives two answers in a row, before the page renders again, one client id", () => {
+    let doc: CareDocument = { version: 3, pets: [], events: [], tasks: [], settings: {} };
+    const update = (change: (d: CareDocument) => CareDocument) => void (doc = change(doc));
+    const { result } = renderHook(() => modules.useConsent({ settings: {} }, true, update));
+    act(() => {
+      result.current.setConsent(false);
+      result.current.setConsent(true);
+    });
+    const [[, first], [, second]] = stats.setStatsConsent.mock.calls;
+    expect(first).toMatch(UUID);
+    expect(second).toBe(first);
+    expect(doc.settings).toEqual({ analyticsConsent: true, analyticsId: first });
   });
 
   it("ticked before the question was answered stores a yes, as “Đồng ý” does", async () => {
