@@ -232,7 +232,7 @@ export function PetForm({ initial, currentWeight, currentLength, onSave, onDelet
             <label htmlFor={`${ids}-name`}>Tên</label>
             <input className="input" type="text" placeholder="vd: Mochi" ref={nameField} {...bind("name")} />
 
-            <span id={`${ids}-species`}>Loài</span>
+            <label id={`${ids}-species`}>Loài</label>
             <div className="species-pick" role="group" aria-labelledby={`${ids}-species`}>
               {SPECIES.map((s) => (
                 <button
@@ -252,7 +252,7 @@ export function PetForm({ initial, currentWeight, currentLength, onSave, onDelet
             <label htmlFor={`${ids}-morph`}>Giống / morph</label>
             <input className="input" type="text" placeholder="vd: Ball python Pastel" {...bind("morph")} />
 
-            <span id={`${ids}-sex`}>Giới tính</span>
+            <label id={`${ids}-sex`}>Giới tính</label>
             <div className="seg wide" role="group" aria-labelledby={`${ids}-sex`}>
               {SEXES.map(([sex, label]) => (
                 <button
