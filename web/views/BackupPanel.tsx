@@ -198,10 +198,10 @@ export function BackupPanel({ raw, onMerge, onReplace }: BackupPanelProps) {
                 const rowArmed = armed !== null && "backup" in armed && armed.backup === info.name;
                 return (
                   <li key={info.name}>
-                    <div className="grow">
+                    <span className="grow">
                       <b>{backupLabel(info)}</b>
                       <small>{`${info.pets} thú cưng · ${info.events} ghi chép`}</small>
-                    </div>
+                    </span>
                     {rowArmed ? (
                       <button type="button" className="btn danger small" disabled={busy} onClick={() => restore(info)}>
                         Khôi phục?
