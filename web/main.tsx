@@ -1,35 +1,26 @@
-import { useEffect } from "react";
+// The page's start: choose the layout once, mark the html element with it before the first
+// paint, and load only the chosen root's code. Until it has loaded the page stays empty over the
+// transparent window.
+import { lazy, StrictMode, Suspense } from "react";
 import { createRoot } from "react-dom/client";
+import "./main.css";
+import { isMobile } from "./data/runMode";
+import { RootErrorBoundary } from "./widget/RootErrorBoundary";
 
-import { PawLogo } from "./data/PawLogo";
-import { desktopShell, isMobile } from "./data/runMode";
-import { useCareData } from "./data/useCareData";
-import { currentWindow } from "./shell/window";
+const Root = isMobile
+  ? lazy(() => import("./mobile/MobileApp").then((m) => ({ default: m.MobileApp })))
+  : lazy(() => import("./widget/App").then((m) => ({ default: m.App })));
 
-// Interim entry until the widget and phone roots exist: it loads the care document through the
-// real store and, in the desktop shell, shows the window that starts hidden.
-function InterimRoot() {
-  const care = useCareData();
+const html = document.documentElement;
+html.classList.remove(isMobile ? "is-desktop" : "is-mobile");
+html.classList.add(isMobile ? "is-mobile" : "is-desktop");
 
-  useEffect(() => {
-    if (!care.ready || !desktopShell) return;
-    const win = currentWindow();
-    void win.show().then(() => win.setFocus()).catch((error: unknown) => console.error("show window failed", error));
-  }, [care.ready]);
-
-  if (!care.ready) return null;
-  return (
-    <main style={{ fontFamily: "sans-serif", padding: 24, background: "#f4f8ef", borderRadius: 16, height: "100vh", boxSizing: "border-box" }}>
-      <h1 style={{ display: "flex", alignItems: "center", gap: 8, margin: 0 }}>
-        <PawLogo size={28} /> Mossfern
-      </h1>
-      {care.notice && <p role="status">{care.notice}</p>}
-      <p>
-        {care.data.pets.length} thú cưng, {care.data.events.length} sự kiện chăm sóc
-      </p>
-    </main>
-  );
-}
-
-document.documentElement.classList.add(isMobile ? "is-mobile" : "is-desktop");
-createRoot(document.getElementById("root")!).render(<InterimRoot />);
+createRoot(document.getElementById("root")!).render(
+  <StrictMode>
+    <RootErrorBoundary>
+      <Suspense fallback={null}>
+        <Root />
+      </Suspense>
+    </RootErrorBoundary>
+  </StrictMode>,
+);
