@@ -1,3 +1,95 @@
+// The phone layout's root: three tab screens with a bottom tab bar, and the pet page, day sheet
+// and pet form as layers over them that the browser's back closes.
+import { useCallback, useMemo, useState } from "react";
+import { currentDay } from "../data/days";
+import type { DayString } from "../data/document";
+import { CloseIcon } from "../data/icons";
+import { useCareData } from "../data/useCareData";
+import { useReminders } from "../schedule";
+import { ConsentDialog } from "../views/ConsentDialog";
+import { useConsent } from "../views/consent";
+import { CalendarScreen } from "./CalendarScreen";
+import { LayerView, type LayerActions } from "./LayerView";
+import { SettingsScreen } from "./SettingsScreen";
+import { TabBar, type Tab } from "./TabBar";
+import { TodayScreen } from "./TodayScreen";
+import { useLayers } from "./useLayers";
+import "./phone.css";
+
 export function MobileApp() {
-  return null;
+  const care = useCareData();
+  const { data, raw, ready, notice, dismissNotice, update, selectPet, updatePet } = care;
+  const { layers, push, pop } = useLayers();
+  const consent = useConsent(data, ready, update);
+  useReminders(raw, ready, (petId) => updatePet(petId, { remind: true }));
+  const [tab, setTab] = useState<Tab>("today");
+
+  const openPet = useCallback(
+    (petId: string) => {
+      selectPet(petId);
+      push({ k: "pet", petId });
+    },
+    [selectPet, push],
+  );
+  const openDay = useCallback((petId: string, day: DayString) => push({ k: "day", petId, day }), [push]);
+  const openForm = useCallback((petId?: string) => push(petId === undefined ? { k: "form" } : { k: "form", petId }), [push]);
+  const addPet = useCallback(() => openForm(), [openForm]);
+
+  const selected = useMemo(
+    () => data.pets.find((p) => p.id === data.settings.selectedPetId) ?? data.pets[0],
+    [data.pets, data.settings.selectedPetId],
+  );
+
+  if (!ready) return null;
+
+  const actions: LayerActions = {
+    care,
+    pop,
+    // The form of a pet is opened from its page, so two entries back leave both at once.
+    popPetAndForm: () => (layers[layers.length - 2]?.k === "pet" ? history.go(-2) : pop()),
+    openForm,
+    openDay,
+  };
+  const covered = layers.length > 0;
+
+  return (
+    <div className="m-app">
+      {notice && (
+        <div className="notice m-notice" role="alert">
+          <span className="grow">{notice}</span>
+          <button type="button" className="icon-btn small" aria-label="Đóng" onClick={dismissNotice}>
+            <CloseIcon size={14} />
+          </button>
+        </div>
+      )}
+      {/* What a layer covers is out of reach of the keyboard and screen readers. */}
+      <div className="m-stage" inert={covered}>
+        {tab === "today" && (
+          <TodayScreen
+            data={data}
+            onOpenPet={openPet}
+            onLog={(petId) => openDay(petId, currentDay())}
+            onAdd={addPet}
+          />
+        )}
+        {tab === "calendar" && (
+          <CalendarScreen
+            data={data}
+            pet={selected}
+            onSelect={selectPet}
+            onPickDay={(day) => selected && openDay(selected.id, day)}
+            onAdd={addPet}
+          />
+        )}
+        {tab === "settings" && <SettingsScreen care={care} privacy={consent} />}
+        {!consent.consentAsked && <ConsentDialog onAnswer={consent.setConsent} />}
+        <TabBar tab={tab} onTab={setTab} />
+      </div>
+      {layers.map((layer, i) => (
+        <div key={i} className="m-stage" inert={i < layers.length - 1}>
+          <LayerView layer={layer} actions={actions} />
+        </div>
+      ))}
+    </div>
+  );
 }
