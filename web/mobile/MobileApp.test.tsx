@@ -150,4 +150,12 @@ describe("MobileApp", () => {
     act(() => void document.dispatchEvent(new Event("visibilitychange")));
     expect(screen.getByText("1 ngày trước")).toBeTruthy();
   });
+
+  it("shows the first live pet on the calendar tab when the selected one was removed", async () => {
+    const gone = pet({ id: "p0", name: "Cũ", deleted: true });
+    await start(doc({ pets: [gone, mochi, bo], settings: { ...ANSWERED, selectedPetId: "p0" } }));
+    await userEvent.click(tabBar().getByRole("button", { name: "Lịch" }));
+    expect(screen.getByRole("button", { name: "Mochi", pressed: true })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Cũ" })).toBeNull();
+  });
 });
