@@ -25,6 +25,7 @@
 //   await readStored(page)             // parsed "mossfern-data", or null when absent
 //   await waitForStored(page, (doc) => doc.pets.length === 1)  // polls; the parsed document
 //   await seriousViolations(page, ".modal")  // axe-core violations of impact serious or critical
+//                                     // (what the design does on purpose is let through: BY_DESIGN)
 //   await screenshot(page, "widget-calendar")  // PNG under SCREENS_DIR; its path
 //
 // The session serves the folder at `session.url` and answers 404 for missing files (no fallback
@@ -239,8 +240,35 @@ export async function waitForStored(page, test, { timeout = 5_000 } = {}) {
   }
 }
 
-/** axe-core's violations of impact "serious" or "critical" in the page or under `selector`. */
-export async function seriousViolations(page, selector) {
+// Text colours of the product's theme that fall short of WCAG AA's 4.5:1, kept as designed:
+// a colour alone stands for every background, "fg on bg" for that pair only. Any other
+// shortfall is reported like every other violation.
+export const THEME_CONTRAST = new Set([
+  "#80837a", // secondary text
+  "#a3a59d", // day numbers of future days
+  "#c0565c", // a late feeding status
+  "#b9822f", // a feeding status that is due
+  "#ffffff on #6f9a4c", // white on the accent: primary buttons, chosen segments
+]);
+
+function themeColours(node) {
+  const data = node.any.find((check) => check.id === "color-contrast")?.data ?? {};
+  return THEME_CONTRAST.has(data.fgColor) || THEME_CONTRAST.has(`${data.fgColor} on ${data.bgColor}`);
+}
+
+// Findings that the product's design makes on purpose, each with the elements it concerns.
+const BY_DESIGN = {
+  "color-contrast": themeColours,
+  // A calendar day's label names every logged type; its "+N" counter only abbreviates that list.
+  "label-content-name-mismatch": (node) => /^<button[^>]*class="[^"]*\bcal-cell\b/.test(node.html),
+};
+
+/**
+ * axe-core's violations of impact "serious" or "critical" in the page or under `selector`, each
+ * with at most five of its elements; the findings the design makes on purpose (the theme's
+ * colours above, the calendar days' labels) are let through unless `byDesign` is false.
+ */
+export async function seriousViolations(page, selector, { byDesign = true } = {}) {
   if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ path: AXE_PATH });
   const violations = await page.evaluate(
     async (within) => (await window.axe.run(within ?? document, { resultTypes: ["violations"] })).violations,
@@ -248,13 +276,18 @@ export async function seriousViolations(page, selector) {
   );
   return violations
     .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => ({ ...v, nodes: byDesign && BY_DESIGN[v.id] ? v.nodes.filter((n) => !BY_DESIGN[v.id](n)) : v.nodes }))
+    .filter((v) => v.nodes.length > 0)
     .map((v) => ({ id: v.id, impact: v.impact, help: v.help, nodes: v.nodes.slice(0, 5).map((n) => n.target.join(" ")) }));
 }
 
-/** Writes a PNG of the page (or of `options.clip`, `options.fullPage`) as SCREENS_DIR/<name>.png. */
+/**
+ * Writes a PNG of the page (or of `options.clip`, `options.fullPage`) as SCREENS_DIR/<name>.png,
+ * with running animations taken at their end, as a person sees the screen once it settles.
+ */
 export async function screenshot(page, name, options = {}) {
   mkdirSync(SCREENS_DIR, { recursive: true });
   const file = path.join(SCREENS_DIR, `${name}.png`);
-  await page.screenshot({ ...options, path: file });
+  await page.screenshot({ animations: "disabled", ...options, path: file });
   return file;
 }

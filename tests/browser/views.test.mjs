@@ -2,7 +2,7 @@
 // canvas), the accessibility audit, and a screenshot of every view under SCREENS_DIR.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { careDocument, day, event, pet, TODAY } from "./fixtures.mjs";
+import { careDocument, day, event, pet, task, TODAY } from "./fixtures.mjs";
 import { screenshot, seriousViolations, startSession, VIEWS_FIXTURE_DIR, waitForStored } from "./harness.mjs";
 
 const LONG_NAME = "Bé rùa có cái tên dài thật là dài để xem danh sách có giữ nguyên bề rộng không";
@@ -37,7 +37,7 @@ const history = [
   event(tortoise, day(-3), "fed"),
 ];
 
-const care = careDocument({ pets: [mochi, tortoise, bean], events: history, tasks: [] });
+const care = careDocument({ pets: [mochi, tortoise, bean], events: history, tasks: [task(mochi, { name: "Thay nước", everyDays: 7, startDate: TODAY })] });
 
 const BACKUPS = [
   ...Array.from({ length: 7 }, (_, i) => ({ name: `mossfern-${day(-i)}.json`, date: day(-i), modified: 1_797_000_000 - i * 86_400, pets: 3, events: 40 - i })),
@@ -163,24 +163,20 @@ describe("month calendar", () => {
     ["6", "Tháng 3 2026"],
   ]) {
     it(`shares the height left by navigation, headings and legend among ${weeks} week rows`, async () => {
-      const view = await openView(`view=calendar&weeks=${weeks}`, { ready: ".cal-cell" });
+      const view = await openView(`weeks=${weeks}`, { ready: ".cal-cell" });
       const { page } = view;
       assert.equal((await page.locator(".cal-title").innerText()).replace(/\s+/g, " "), title);
       const layout = await page.evaluate(() => {
         const box = (selector) => document.querySelector(selector).getBoundingClientRect();
-        const tops = new Map();
-        for (const cell of document.querySelectorAll(".cal-grid .cal-cell")) {
-          const r = cell.getBoundingClientRect();
-          tops.set(Math.round(r.top), r.height);
-        }
+        const cells = [...document.querySelectorAll(".cal-grid .cal-cell")].map((cell) => cell.getBoundingClientRect());
+        const rows = new Map(cells.map((r) => [Math.round(r.top), r.height]));
         const main = document.querySelector(".main");
-        const padBottom = parseFloat(getComputedStyle(main).paddingBottom);
         return {
-          rows: [...tops.values()],
-          lastBottom: Math.max(...[...document.querySelectorAll(".cal-grid .cal-cell")].map((c) => c.getBoundingClientRect().bottom)),
+          rows: [...rows.values()],
+          lastBottom: Math.max(...cells.map((r) => r.bottom)),
           grid: box(".cal-grid"),
           legend: box(".legend"),
-          mainInner: box(".main").bottom - padBottom,
+          mainInner: box(".main").bottom - parseFloat(getComputedStyle(main).paddingBottom),
           calendar: box(".calendar"),
         };
       });
@@ -197,29 +193,51 @@ describe("month calendar", () => {
     });
   }
 
+  it("keeps a busy day's icons inside its cell", async () => {
+    const view = await openView("view=calendar", { ready: ".cal-more" });
+    const cell = view.page.getByRole("button", { name: /^Ngày 15:/ });
+    const spill = await cell.evaluate((node) => {
+      const outer = node.getBoundingClientRect();
+      return [...node.querySelectorAll(".cal-icons > *")]
+        .map((part) => part.getBoundingClientRect())
+        .filter((r) => r.left < outer.left || r.right > outer.right).length;
+    });
+    assert.equal(await cell.locator(".cal-more").innerText(), "+4");
+    assert.equal(spill, 0, "icons or the counter stick out of the cell");
+    await closeClean(view);
+  });
+
   it("shows today selected with both the today background and the accent ring", async () => {
-    const view = await openView(`view=day&day=${TODAY}`, { ready: ".cal-cell.today.selected" });
+    const view = await openView("view=calendar", { ready: ".cal-cell.today" });
+    await view.page.locator(".cal-cell.today").click();
     const look = await view.page.locator(".cal-cell.today.selected").evaluate((cell) => {
       const style = getComputedStyle(cell);
-      return { background: style.backgroundColor, ring: style.boxShadow };
+      return { background: style.backgroundColor, border: style.borderTopColor, ring: style.boxShadow };
     });
-    assert.equal(look.background, "rgb(231, 239, 221)");
-    assert.match(look.ring, /rgb\(111, 154, 76\).*inset|inset.*rgb\(111, 154, 76\)/);
+    assert.deepEqual(look, { background: "rgb(231, 239, 221)", border: "rgb(111, 154, 76)", ring: "rgb(111, 154, 76) 0px 0px 0px 1px inset" });
     await closeClean(view);
   });
 });
 
 describe("day panel", () => {
-  it("scrolls its list of events after 108 px", async () => {
-    const view = await openView(`view=day&day=${BUSY_DAY}`, { ready: ".day-events" });
+  /** Opens the calendar and presses the day of the month `date` falls on. */
+  async function openDay(date) {
+    const view = await openView("view=calendar", { ready: ".cal-cell" });
+    await view.page.getByRole("button", { name: new RegExp(`^Ngày ${Number(date.slice(8))}(:|;|$)`) }).click();
+    await view.page.getByRole("dialog").waitFor();
+    return view;
+  }
+
+  it("scrolls its list of events after 108 px, inside the main area", async () => {
+    const view = await openDay(BUSY_DAY);
     const { page } = view;
     const list = await page.locator(".day-events").evaluate((node) => ({
-      height: node.getBoundingClientRect().height,
+      height: Math.round(node.getBoundingClientRect().height),
       scrolls: node.scrollHeight > node.clientHeight,
       rows: node.children.length,
       overflowY: getComputedStyle(node).overflowY,
     }));
-    assert.deepEqual({ ...list, height: Math.round(list.height) }, { height: 108, scrolls: true, rows: 8, overflowY: "auto" });
+    assert.deepEqual(list, { height: 108, scrolls: true, rows: 8, overflowY: "auto" });
     await page.locator(".day-events").hover();
     await page.mouse.wheel(0, 400);
     await page.waitForFunction(() => document.querySelector(".day-events").scrollTop > 0);
@@ -232,10 +250,12 @@ describe("day panel", () => {
   });
 
   it("lists today's events and predictions, then opens the quick meal form", async () => {
-    const view = await openView(`view=day&day=${TODAY}`, { ready: ".sheet" });
+    const view = await openDay(TODAY);
     const { page } = view;
     const sheet = page.getByRole("dialog");
     await sheet.getByText("Nằm phơi đèn cả buổi sáng").waitFor();
+    await sheet.getByText("Dự kiến hôm nay").waitFor();
+    assert.deepEqual(await seriousViolations(page), []);
     await screenshot(page, "views-day-panel-today");
     await sheet.getByRole("button", { name: /Cho ăn/ }).click();
     const food = sheet.getByPlaceholder("Thức ăn (vd: chuột đông lạnh)");
@@ -249,11 +269,15 @@ describe("day panel", () => {
 });
 
 describe("pet form", () => {
-  for (const mode of ["add", "edit"]) {
+  for (const [mode, query, press, label] of [
+    ["add", "view=calendar", "Thêm thú cưng", "Thêm thú cưng"],
+    ["edit", "view=profile", "Sửa hồ sơ", "Sửa thú cưng"],
+  ]) {
     it(`${mode === "add" ? "adds" : "edits"} a pet in a dialog that fits the card`, async () => {
-      const view = await openView(`view=petform&mode=${mode}`, { ready: ".modal" });
+      const view = await openView(query);
       const { page } = view;
-      const dialog = page.getByRole("dialog", { name: mode === "add" ? "Thêm thú cưng" : "Sửa thú cưng" });
+      await page.getByRole("button", { name: press, exact: true }).click();
+      const dialog = page.getByRole("dialog", { name: label });
       const box = await dialog.boundingBox();
       assert.ok(box.y >= 6 && box.y + box.height <= 434, `dialog from ${box.y} to ${box.y + box.height}`);
       const body = await dialog.locator(".modal-body").evaluate((node) => node.scrollHeight > node.clientHeight);
@@ -284,9 +308,11 @@ describe("profile", () => {
 
 describe("backup and settings", () => {
   it("shows an incoming file and scrolls the list of automatic backups after 220 px", async () => {
-    const view = await openView("view=backup&shell", { ready: ".bk-list li", storage: { "fixture-shell": JSON.stringify(SHELL) } });
+    const view = await openView("view=calendar&shell", { storage: { "fixture-shell": JSON.stringify(SHELL) } });
     const { page } = view;
+    await page.getByRole("button", { name: "Sao lưu & khôi phục" }).click();
     const dialog = page.getByRole("dialog", { name: "Sao lưu và khôi phục" });
+    await dialog.locator(".bk-list li").first().waitFor();
     await dialog.getByRole("button", { name: /Nhập file/ }).click();
     await dialog.getByText("File có 1 thú cưng, 0 ghi chép.").waitFor();
     const list = await page.locator(".bk-list").evaluate((node) => ({
@@ -305,7 +331,7 @@ describe("backup and settings", () => {
   });
 
   it("asks the statistics question above everything", async () => {
-    const view = await openView("view=consent", { seed: { ...care, settings: {} }, ready: ".consent" });
+    const view = await openView("view=calendar", { seed: { ...care, settings: {} }, ready: ".consent" });
     const { page } = view;
     const dialog = page.getByRole("dialog", { name: "Thống kê ẩn danh" });
     const box = await dialog.boundingBox();

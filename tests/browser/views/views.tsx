@@ -3,13 +3,14 @@
 // through the stand-in bridge with "shell").
 //
 // Query parameters:
-//   view   calendar (default) | day | profile | petform | backup | consent
+//   view   calendar (default) | profile: the tab shown
 //   month  the calendar's month, "YYYY-MM" (default: today's); or weeks=4|5|6 for February 2027,
 //          December 2026 and March 2026
-//   day    the day panel's day (view=day; default today)
-//   mode   add (default) | edit (view=petform)
 //   shell  run as if inside the desktop shell (see fakeBridge.ts)
-// The page also offers window.fixture.squarePhoto for checks of the photo square.
+// The rest opens as in the widget, by a person's presses: a day cell opens the day panel, the
+// pet list's add button and the profile's edit button the pet form, the gear the backup and
+// settings dialog; the consent dialog shows while the question is unanswered. The page also
+// offers window.fixture.squarePhoto for checks of the photo square.
 import "./fakeBridge";
 import "../../../web/main.css";
 import { StrictMode, useMemo, useState, type ReactNode } from "react";
@@ -77,10 +78,9 @@ function Fixture() {
   const privacy = useConsent(data, ready, update);
   const today = useToday();
   const [month, setMonth] = useState(startMonth);
-  const [selectedDay, setSelectedDay] = useState<DayString | undefined>(
-    view === "day" ? (params.get("day") ?? currentDay()) : undefined,
-  );
-  const [dialogOpen, setDialogOpen] = useState(true);
+  const [selectedDay, setSelectedDay] = useState<DayString | undefined>(undefined);
+  const [formMode, setFormMode] = useState<"add" | "edit" | undefined>(undefined);
+  const [backupOpen, setBackupOpen] = useState(false);
 
   const pet = data.pets.find((p) => p.id === data.settings.selectedPetId) ?? data.pets[0];
   const petEvents = useMemo(() => (pet ? data.events.filter((e) => e.petId === pet.id) : []), [pet, data.events]);
@@ -101,7 +101,7 @@ function Fixture() {
     content = (
       <>
         <Tabs on="profile" />
-        <ProfileView pet={pet} events={data.events} onEdit={nothing}>
+        <ProfileView pet={pet} events={data.events} onEdit={() => setFormMode("edit")}>
           <CarePanel
             pet={pet}
             data={data}
@@ -116,7 +116,6 @@ function Fixture() {
       </>
     );
   } else if (pet) {
-    const shownDay = selectedDay;
     content = (
       <>
         <Tabs on="calendar" />
@@ -124,22 +123,22 @@ function Fixture() {
           events={petEvents}
           month={month}
           onMonth={setMonth}
-          selectedDay={shownDay}
+          selectedDay={selectedDay}
           onPickDay={setSelectedDay}
           predicted={predicted}
         />
-        {shownDay !== undefined && (
+        {selectedDay !== undefined && (
           <DayPanel
-            key={shownDay}
+            key={selectedDay}
             pet={pet}
-            day={shownDay}
+            day={selectedDay}
             events={petEvents
-              .filter((e) => e.date === shownDay)
+              .filter((e) => e.date === selectedDay)
               .sort((a, b) => ((a.time ?? "") < (b.time ?? "") ? -1 : (a.time ?? "") > (b.time ?? "") ? 1 : 0))}
-            onAdd={(entry) => care.addEvent(pet.id, shownDay, entry)}
+            onAdd={(entry) => care.addEvent(pet.id, selectedDay, entry)}
             onDelete={care.deleteEvent}
             onClose={() => setSelectedDay(undefined)}
-            predicted={predicted.filter((p) => p.day === shownDay)}
+            predicted={predicted.filter((p) => p.day === selectedDay)}
             petEvents={petEvents}
             onBackfill={onBackfill}
           />
@@ -148,15 +147,15 @@ function Fixture() {
     );
   }
 
-  const editing = params.get("mode") === "edit" && pet !== undefined;
+  const editing = formMode === "edit" && pet !== undefined;
   return (
     <div className="widget">
-      <TitleBar onTop onOpenBackup={() => setDialogOpen(true)} onTogglePin={nothing} onHide={nothing} onQuit={nothing} onDrag={nothing} />
+      <TitleBar onTop onOpenBackup={() => setBackupOpen(true)} onTogglePin={nothing} onHide={nothing} onQuit={nothing} onDrag={nothing} />
       <div className="body">
-        <PetList pets={data.pets} events={data.events} selectedId={pet?.id} onSelect={care.selectPet} onAdd={nothing} />
+        <PetList pets={data.pets} events={data.events} selectedId={pet?.id} onSelect={care.selectPet} onAdd={() => setFormMode("add")} />
         <div className="main">{content}</div>
       </div>
-      {view === "backup" && dialogOpen && (
+      {backupOpen && (
         <BackupDialog
           backup={<BackupPanel raw={raw} onMerge={care.mergeIn} onReplace={care.replaceAll} />}
           settings={
@@ -166,21 +165,29 @@ function Fixture() {
               onRemindHour={care.setRemindHour}
             />
           }
-          onClose={() => setDialogOpen(false)}
+          onClose={() => setBackupOpen(false)}
         />
       )}
-      {view === "consent" && !privacy.consentAsked && <ConsentDialog onAnswer={privacy.setConsent} />}
-      {view === "petform" && dialogOpen && (
+      {!privacy.consentAsked && <ConsentDialog onAnswer={privacy.setConsent} />}
+      {formMode !== undefined && (
         <PetForm
+          key={formMode}
           initial={editing ? pet : undefined}
           currentWeight={editing ? lastValue(data.events, pet.id, "weight") : undefined}
           currentLength={editing ? lastValue(data.events, pet.id, "length") : undefined}
           onSave={({ pet: saved, weight, length }) => {
             care.savePet(saved, weight, length);
-            setDialogOpen(false);
+            setFormMode(undefined);
           }}
-          onDelete={editing ? () => care.deletePet(pet.id) : undefined}
-          onClose={() => setDialogOpen(false)}
+          onDelete={
+            editing
+              ? () => {
+                  care.deletePet(pet.id);
+                  setFormMode(undefined);
+                }
+              : undefined
+          }
+          onClose={() => setFormMode(undefined)}
         />
       )}
     </div>
