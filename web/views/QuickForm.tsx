@@ -55,6 +55,7 @@ export function QuickForm({ type, initialText, onSave, onCancel }: QuickFormProp
             type="number"
             min={1}
             title="Số lượng"
+            aria-label="Số lượng"
             value={qty}
             onChange={(e) => setQty(e.target.value)}
           />
