@@ -35,6 +35,7 @@ const history = [
     event(mochi, BUSY_DAY, type, { time: `1${i}:00`, text: type === "vet" ? "Khám định kỳ ở phòng khám" : undefined, value: type === "weight" ? 850 : type === "length" ? 96.5 : undefined }),
   ),
   event(tortoise, day(-3), "fed"),
+  ...["poop", "note", "vet"].map((type) => event(tortoise, day(-10), type, { text: type === "poop" ? undefined : "Ăn ít, ngủ nhiều" })),
 ];
 
 const care = careDocument({ pets: [mochi, tortoise, bean], events: history, tasks: [task(mochi, { name: "Thay nước", everyDays: 7, startDate: TODAY })] });
@@ -264,6 +265,31 @@ describe("day panel", () => {
     await screenshot(page, "views-day-panel-quick-form");
     await sheet.getByRole("button", { name: "Lưu" }).click();
     await waitForStored(page, (doc) => doc.events.some((e) => e.date === TODAY && e.type === "fed" && e.time === "09:30"));
+    await closeClean(view);
+  });
+});
+
+describe("day panel's fill-in offer", () => {
+  it("offers the missed meals after a past meal, with the sheet still inside the main area", async () => {
+    // A full list of the day's events, the offer and the quick buttons together.
+    const view = await openView("view=calendar", { ready: ".cal-cell" });
+    const { page } = view;
+    await page.getByRole("button", { name: new RegExp(`^${LONG_NAME.slice(0, 20)}`) }).click();
+    await page.getByRole("button", { name: /^Ngày 7:/ }).click();
+    const sheet = page.getByRole("dialog");
+    await sheet.getByRole("button", { name: /Cho ăn/ }).click();
+    await sheet.getByRole("button", { name: "Lưu" }).click();
+    await sheet.getByText(/^Tự điền \d+ bữa ăn từ/).waitFor();
+    const box = await sheet.boundingBox();
+    const main = await page.locator(".main").boundingBox();
+    assert.ok(box.y >= main.y && box.y + box.height <= main.y + main.height + 0.5, `sheet from ${box.y} to ${box.y + box.height}`);
+    assert.deepEqual(await seriousViolations(page), []);
+    await screenshot(page, "views-day-panel-fill-in");
+    // What does not fit is reached by scrolling the sheet, the last quick button included.
+    const last = sheet.getByRole("button", { name: "Ghi chú", exact: true });
+    await last.scrollIntoViewIfNeeded();
+    const reached = await last.boundingBox();
+    assert.ok(reached.y + reached.height <= box.y + box.height, "the last quick button can be scrolled into the sheet");
     await closeClean(view);
   });
 });
