@@ -17,7 +17,7 @@ function ev(type: string, date: string): CareEvent {
   serial += 1;
   return { id: `e${serial}`, petId: "p1", date, type, updatedAt: "2026-01-01T00:00:00.000Z" } as CareEvent;
 }
-const guess = (type: PredictedEvent["type"], day: string, label = type): PredictedEvent => ({ day, type, label });
+const guess = (type: PredictedEvent["type"], day: string, label: string = type): PredictedEvent => ({ day, type, label });
 
 const MARCH = { y: 2026, m: 2 };
 
