@@ -1,0 +1,130 @@
+// What a person does with the desktop widget in a plain browser, as small steps over a
+// Playwright page: the journeys use them, and so can a random run that strings them together.
+//
+//   const view = await openWidget(session, { seed: careDocument({ pets: [mochi] }) });
+//   await addPet(view.page, { name: "Bơ", species: "Rùa" });
+//   await openDay(view.page, 17);
+//   await quickLog(view.page, "Vệ sinh");
+//
+// Every step waits for what it opens to be visible, and leaves the widget as a person would
+// find it after doing it (a dialog it opened stays open unless the step's name says otherwise).
+
+/** Opens the built page at 640×440 and waits until the widget (its title bar) is shown. */
+export async function openWidget(session, options = {}) {
+  const view = await session.open("/", options);
+  await view.page.getByRole("button", { name: "Thoát" }).waitFor();
+  return view;
+}
+
+export function dialog(page, name) {
+  return page.getByRole("dialog", { name, exact: true });
+}
+
+export async function answerConsent(page, yes) {
+  const box = dialog(page, "Thống kê ẩn danh");
+  await box.getByRole("button", { name: yes ? "Đồng ý" : "Không", exact: true }).click();
+  await box.waitFor({ state: "detached" });
+}
+
+/** The pet list's add button (the welcome block has one of its own). */
+export async function openAddForm(page) {
+  await page.locator(".add-pet").click();
+  return dialog(page, "Thêm thú cưng");
+}
+
+/**
+ * Fills the open pet form (`form` from openAddForm or openEditForm). Fields: name, species (its
+ * label, e.g. "Rùa"), morph, birthDate, acquiredDate, weight, length, feed, prey, notes.
+ */
+export async function fillPetForm(form, fields) {
+  const text = { name: "Tên", morph: "Giống / morph", birthDate: "Ngày sinh", acquiredDate: "Nuôi từ", weight: "Cân nặng (g)",
+    length: "Chiều dài (cm)", feed: "Chu kỳ ăn (ngày)", prey: "Thức ăn", notes: "Ghi chú" };
+  if (fields.species !== undefined) await form.getByRole("button", { name: fields.species, exact: true }).click();
+  for (const [key, label] of Object.entries(text)) {
+    if (fields[key] !== undefined) await form.getByLabel(label, { exact: true }).fill(String(fields[key]));
+  }
+}
+
+export async function saveForm(form) {
+  await form.getByRole("button", { name: "Lưu", exact: true }).click();
+}
+
+/** Adds a pet through the form and waits for the form to close. */
+export async function addPet(page, fields) {
+  const form = await openAddForm(page);
+  await fillPetForm(form, fields);
+  await saveForm(form);
+  await form.waitFor({ state: "detached" });
+}
+
+export async function selectPet(page, name) {
+  await page.locator(".pet-row", { hasText: name }).first().click();
+}
+
+export async function showTab(page, name) {
+  await page.getByRole("tab", { name, exact: true }).click();
+}
+
+export async function openEditForm(page) {
+  await showTab(page, "Hồ sơ");
+  await page.getByRole("button", { name: "Sửa hồ sơ", exact: true }).click();
+  return dialog(page, "Sửa thú cưng");
+}
+
+/** The calendar's cell of a day of the shown month. */
+export function dayCell(page, dayOfMonth) {
+  return page.locator(".cal-cell:not(.empty)").filter({ has: page.locator(".cal-num", { hasText: new RegExp(`^${dayOfMonth}$`) }) });
+}
+
+/** Opens the day panel of a day of the shown month; resolves with the panel. */
+export async function openDay(page, dayOfMonth) {
+  await dayCell(page, dayOfMonth).click();
+  const panel = page.locator(".sheet[role=dialog]");
+  await panel.waitFor();
+  return panel;
+}
+
+/** Presses a quick-log button of the open day panel ("Cho ăn", "Vệ sinh", …). */
+export async function quickLog(page, label) {
+  await page.locator(".quick-btn", { hasText: label }).click();
+}
+
+export async function closeDay(page) {
+  const panel = page.locator(".sheet[role=dialog]");
+  await panel.getByRole("button", { name: "Đóng", exact: true }).click();
+  await panel.waitFor({ state: "detached" });
+}
+
+export async function calendarTitle(page) {
+  return (await page.locator(".cal-title").innerText()).replace(/\s+/g, " ").trim();
+}
+
+export async function openBackupDialog(page) {
+  await page.getByRole("button", { name: "Sao lưu & khôi phục", exact: true }).click();
+  const box = dialog(page, "Sao lưu và khôi phục");
+  await box.waitFor();
+  return box;
+}
+
+export async function closeBackupDialog(page) {
+  const box = dialog(page, "Sao lưu và khôi phục");
+  await box.getByRole("button", { name: "Đóng", exact: true }).first().click();
+  await box.waitFor({ state: "detached" });
+}
+
+/** Imports a file (name and JSON text or object) through the browser's chooser in the open backup dialog. */
+export async function chooseImportFile(page, name, content) {
+  const box = dialog(page, "Sao lưu và khôi phục");
+  const chooser = page.waitForEvent("filechooser");
+  await box.getByRole("button", { name: "Nhập file…" }).click();
+  const text = typeof content === "string" ? content : JSON.stringify(content);
+  await (await chooser).setFiles({ name, mimeType: "application/json", buffer: Buffer.from(text) });
+  await box.locator(".bk-incoming").waitFor();
+}
+
+/** The live (not deleted) records of a stored document. */
+export function live(doc) {
+  const pets = doc.pets.filter((p) => !p.deleted);
+  const ids = new Set(pets.map((p) => p.id));
+  return { pets, events: doc.events.filter((e) => !e.deleted && ids.has(e.petId)) };
+}
