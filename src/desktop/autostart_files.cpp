@@ -29,7 +29,10 @@ int PosixAutostartFiles::write_atomic(const std::filesystem::path& file, const s
   if (ec) return ec.value();
   std::filesystem::path temp = file;
   temp += ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Created afresh: a stale file or a link planted at the name (the machine place is written as
+  // root) is removed, never written through.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return errno;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
   int error = write_all(fd, text) ? 0 : errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;

@@ -1,7 +1,11 @@
 #include "autostart_first_run.hpp"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <system_error>
+
+#include "mossfern/posix_io.hpp"
 
 namespace mossfern {
 
@@ -23,8 +27,11 @@ void autostart_first_run(const AppHandle& app) {
 
   std::filesystem::create_directories(*folder, ec);
   if (!app.autostart->enable()) return;  // no marker: the next start tries again
-  std::ofstream out(marker, std::ios::binary | std::ios::trunc);
-  out << '1';
+  // Not through a link planted at the name: the marker is written where it is looked for.
+  const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  (void)write_all(fd, "1");
+  ::close(fd);
 }
 
 }  // namespace mossfern

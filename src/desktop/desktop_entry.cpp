@@ -3,6 +3,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "mossfern/utf8.hpp"
+
 namespace mossfern {
 namespace {
 
@@ -19,14 +21,19 @@ Outcome<std::string> autostart_exec_value(const std::string& executable_path) {
   std::string_view path = executable_path;
   if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
   if (path.empty()) return Outcome<std::string>::fail("the executable path is empty");
+  // Desktop files are UTF-8 throughout; other bytes would be read back as another path.
+  if (!is_valid_utf8(path)) return Outcome<std::string>::fail("the executable path is not valid UTF-8");
   for (char c : path) {
     if (c == '"') return Outcome<std::string>::fail("the executable path holds a double quote");
     if (c == '\0') return Outcome<std::string>::fail("the executable path holds a NUL character");
     // A line break would end the Exec line and let the rest of the path pose as keys of its own.
     if (c == '\n' || c == '\r') return Outcome<std::string>::fail("the executable path holds a line break");
+    // Field codes start with %, and inside a quoted argument their expansion is undefined: no
+    // spelling of a literal % there is read the same way by every launcher.
+    if (c == '%') return Outcome<std::string>::fail("the executable path holds a percent sign");
   }
   // Two layers: inside the quoted argument, ` $ \ need a backslash; then the value itself escapes
-  // every backslash again, and field codes start with %, so a literal % is doubled.
+  // every backslash again.
   std::string quoted = "\"";
   for (char c : path) {
     if (c == '`' || c == '$' || c == '\\') quoted += '\\';
@@ -36,7 +43,6 @@ Outcome<std::string> autostart_exec_value(const std::string& executable_path) {
   std::string value;
   for (char c : quoted) {
     if (c == '\\') value += "\\\\";
-    else if (c == '%') value += "%%";
     else value += c;
   }
   return Outcome<std::string>::ok(std::move(value));

@@ -8,8 +8,8 @@
 namespace mossfern {
 
 // The Exec value for an executable path: the path in double quotes, escaped as desktop files
-// require. A path that is empty or holds a double quote, a NUL or a line break is refused; a path
-// that already comes in double quotes is taken without them.
+// require. A path that is empty, not valid UTF-8, or holds a double quote, a NUL, a line break or
+// a percent sign is refused; a path that already comes in double quotes is taken without them.
 Outcome<std::string> autostart_exec_value(const std::string& executable_path);
 
 // The whole file for `name` starting `exec_value`, switched on.

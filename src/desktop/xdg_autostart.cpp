@@ -82,15 +82,18 @@ std::string executable_from_link_target(const std::string& target) {
   return target.substr(0, target.size() - kDeleted.size());
 }
 
-XdgAutostart::XdgAutostart(AutostartPlaces places, ExecutableLookup executable, AutostartFiles& files)
-    : XdgAutostart(Outcome<AutostartPlaces>::ok(std::move(places)), std::move(executable), &files) {}
+XdgAutostart::XdgAutostart(AutostartPlaces places, ExecutableLookup executable, AutostartFiles& files,
+                           MachineTrust trusted)
+    : XdgAutostart(Outcome<AutostartPlaces>::ok(std::move(places)), std::move(executable), &files,
+                   std::move(trusted)) {}
 
-XdgAutostart::XdgAutostart(Outcome<AutostartPlaces> places, ExecutableLookup executable, AutostartFiles* files)
-    : places_(std::move(places)), executable_(std::move(executable)), files_(files) {}
+XdgAutostart::XdgAutostart(Outcome<AutostartPlaces> places, ExecutableLookup executable, AutostartFiles* files,
+                           MachineTrust trusted)
+    : places_(std::move(places)), executable_(std::move(executable)), files_(files), trusted_(std::move(trusted)) {}
 
 XdgAutostart XdgAutostart::from_environment() {
   static PosixAutostartFiles files;
-  return XdgAutostart(autostart_places_from_environment(), running_executable_path, &files);
+  return XdgAutostart(autostart_places_from_environment(), running_executable_path, &files, held_by_root_alone);
 }
 
 std::filesystem::path XdgAutostart::machine_file() const {
@@ -109,7 +112,12 @@ Status XdgAutostart::enable() {
   if (!exec) return Status::fail(exec.error());
   const std::string text = autostart_entry_text(kAutostartEntryName, *exec);
 
-  const int machine_error = files_->write_atomic(machine_file(), text);
+  std::string_view unquoted = *exe;
+  if (unquoted.size() >= 2 && unquoted.front() == '"' && unquoted.back() == '"') {
+    unquoted = unquoted.substr(1, unquoted.size() - 2);
+  }
+  const bool machine_allowed = trusted_ && trusted_(std::filesystem::path(unquoted));
+  const int machine_error = machine_allowed ? files_->write_atomic(machine_file(), text) : EACCES;
   if (machine_error == 0) return Status::ok();
   if (!is_access_refused(machine_error)) return Status::fail(file_error(machine_file(), machine_error));
   const int user_error = files_->write_atomic(user_file(), text);

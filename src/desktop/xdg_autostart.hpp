@@ -4,6 +4,8 @@
 // Two places, each a folder "autostart" holding "Mossfern.desktop": the machine place (first folder
 // of $XDG_CONFIG_DIRS, default /etc/xdg) is tried first; a refused machine place falls back to the
 // user place ($XDG_CONFIG_HOME, default ~/.config). "Hidden=true" in either file is the switch-off.
+// An executable that someone besides root could change never goes into the machine place, which
+// starts it for every user: that counts as a refusal of the machine place.
 //
 // Shell: `XdgAutostart autostart = XdgAutostart::from_environment();` and put `&autostart` into
 // AppHandle::autostart before the set-up hook runs.
@@ -14,6 +16,7 @@
 
 #include "autostart_files.hpp"
 #include "mossfern/app_handle.hpp"
+#include "root_held_path.hpp"
 
 namespace mossfern {
 
@@ -38,8 +41,11 @@ std::string executable_from_link_target(const std::string& target);
 class XdgAutostart final : public AutostartFacility {
  public:
   using ExecutableLookup = std::function<Outcome<std::string>()>;
+  // Whether the executable may be started at every user's login (the machine place).
+  using MachineTrust = std::function<bool(const std::filesystem::path& executable)>;
 
-  XdgAutostart(AutostartPlaces places, ExecutableLookup executable, AutostartFiles& files);
+  XdgAutostart(AutostartPlaces places, ExecutableLookup executable, AutostartFiles& files,
+               MachineTrust trusted = held_by_root_alone);
   // Real places, /proc/self/exe and the real file system. Places that cannot be named make every
   // operation fail with that reason.
   static XdgAutostart from_environment();
@@ -52,11 +58,13 @@ class XdgAutostart final : public AutostartFacility {
   std::filesystem::path user_file() const;
 
  private:
-  XdgAutostart(Outcome<AutostartPlaces> places, ExecutableLookup executable, AutostartFiles* files);
+  XdgAutostart(Outcome<AutostartPlaces> places, ExecutableLookup executable, AutostartFiles* files,
+               MachineTrust trusted);
 
   Outcome<AutostartPlaces> places_;
   ExecutableLookup executable_;
   AutostartFiles* files_;
+  MachineTrust trusted_;
 };
 
 }  // namespace mossfern

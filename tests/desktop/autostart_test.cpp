@@ -70,8 +70,9 @@ TEST(AutostartExecValue, QuotesAndEscapesThePath) {
   for (const Case& c : std::vector<Case>{
            {"/usr/bin/mossfern", "\"/usr/bin/mossfern\""},
            {"\"/opt/Moss Fern/mossfern\"", "\"/opt/Moss Fern/mossfern\""},
-           // ` $ \ get a backslash inside the quotes, then every backslash is doubled; % doubles.
-           {"/opt/a$b`c\\d%e", "\"/opt/a\\\\$b\\\\`c\\\\\\\\d%%e\""},
+           // ` $ \ get a backslash inside the quotes, then every backslash is doubled.
+           {"/opt/a$b`c\\d", "\"/opt/a\\\\$b\\\\`c\\\\\\\\d\""},
+           {"/opt/Mèo/mossfern", "\"/opt/Mèo/mossfern\""},
        }) {
     Outcome<std::string> value = autostart_exec_value(c.path);
     ASSERT_TRUE(value) << c.path << ": " << value.error();
@@ -81,7 +82,10 @@ TEST(AutostartExecValue, QuotesAndEscapesThePath) {
 
 TEST(AutostartExecValue, RefusesUnsafePaths) {
   for (const std::string& path : {std::string(), std::string("\"\""), std::string("/a\"b"),
-                                  std::string("/a\0b", 4), std::string("/a\nHidden=true"), std::string("/a\rb")}) {
+                                  std::string("/a\0b", 4), std::string("/a\nHidden=true"), std::string("/a\rb"),
+                                  // No spelling of these survives the launchers' reading unchanged.
+                                  std::string("/opt/100%/mossfern"), std::string("/opt/%f"),
+                                  std::string("/opt/\xff\xfe/mossfern"), std::string("/opt/M\xe8o")}) {
     EXPECT_FALSE(autostart_exec_value(path)) << path;
   }
 }
@@ -124,8 +128,14 @@ struct XdgFixture : ::testing::Test {
   TempDir root;
   RefusingFiles files;
   std::string executable = "/usr/lib/mossfern/mossfern";
+  bool held_by_root = true;  // what the machine place's check answers
+  fs::path checked;          // the path it was asked about
   AutostartPlaces places{root.path / "etc/xdg/autostart", root.path / "home/.config/autostart"};
-  XdgAutostart autostart{places, [this] { return Outcome<std::string>::ok(executable); }, files};
+  XdgAutostart autostart{places, [this] { return Outcome<std::string>::ok(executable); }, files,
+                         [this](const fs::path& path) {
+                           checked = path;
+                           return held_by_root;
+                         }};
 
   fs::path machine_file() const { return places.machine / "Mossfern.desktop"; }
   fs::path user_file() const { return places.user / "Mossfern.desktop"; }
@@ -153,6 +163,32 @@ TEST_F(XdgFixture, RefusedMachinePlaceFallsBackToTheUserPlace) {
     EXPECT_TRUE(fs::exists(user_file())) << error;
     EXPECT_FALSE(fs::exists(machine_file()));
   }
+}
+
+TEST_F(XdgFixture, AnExecutableOthersCouldChangeNeverGoesIntoTheMachinePlace) {
+  held_by_root = false;
+  executable = "\"/usr/lib/mossfern/mossfern\"";
+  ASSERT_TRUE(autostart.enable());
+  EXPECT_EQ(checked, "/usr/lib/mossfern/mossfern");
+  EXPECT_FALSE(fs::exists(places.machine));
+  EXPECT_EQ(read_text(user_file()), autostart_entry_text("Mossfern", "\"/usr/lib/mossfern/mossfern\""));
+  EXPECT_TRUE(enabled());
+
+  // As with a refused machine place, a failing user place is the error.
+  files.refused = {places.user};
+  EXPECT_FALSE(autostart.enable());
+  EXPECT_FALSE(fs::exists(places.machine));
+}
+
+TEST_F(XdgFixture, ALinkPlantedAtTheTemporaryNameIsNotWrittenThrough) {
+  const fs::path outside = root.path / "outside";
+  write_text(outside, "keep");
+  fs::create_directories(places.machine);
+  fs::create_symlink(outside, machine_file().string() + ".tmp");
+  ASSERT_TRUE(autostart.enable());
+  EXPECT_EQ(read_text(outside), "keep");
+  EXPECT_EQ(read_text(machine_file()), autostart_entry_text("Mossfern", "\"/usr/lib/mossfern/mossfern\""));
+  EXPECT_FALSE(fs::exists(machine_file().string() + ".tmp"));
 }
 
 TEST_F(XdgFixture, EnableFailures) {
