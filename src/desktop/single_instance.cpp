@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,17 +17,14 @@
 #include <thread>
 #include <unistd.h>
 
-#include "handover_message.hpp"
-
 namespace mossfern {
 namespace {
 
 constexpr std::size_t kMaxMessageBytes = 1 << 20;
-// Beyond this even dropping the rest would hold the main loop too long: not a second start.
+// Beyond this a connection is no second start: it is dropped.
 constexpr std::size_t kMaxDrainedBytes = std::size_t{64} << 20;
-// A second start writes its whole message at once; a peer that dawdles is not waited for long,
-// since the main loop stands still meanwhile.
-constexpr int kPeerReadWaitMs = 1000;
+// Connections served at once; a second start needs one, so more are dropped.
+constexpr std::size_t kMaxPending = 16;
 constexpr char kTakenByte = '1';
 
 std::string system_error(const std::string& what, int error) { return what + ": " + std::strerror(error); }
@@ -111,20 +110,44 @@ Outcome<std::filesystem::path> private_instance_folder(const std::filesystem::pa
   return Result::ok(folder);
 }
 
-Outcome<std::filesystem::path> default_instance_folder() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
-    return Outcome<std::filesystem::path>::ok(std::filesystem::path(runtime));
+namespace {
+
+std::optional<std::filesystem::path> absolute_env(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || value[0] != '/') return std::nullopt;
+  return std::filesystem::path(value);
+}
+
+std::optional<std::filesystem::path> user_cache_folder() {
+  if (auto cache = absolute_env("XDG_CACHE_HOME")) return cache;
+  if (auto home = absolute_env("HOME")) return *home / ".cache";
+  if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') {
+    return std::filesystem::path(pw->pw_dir) / ".cache";
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Outcome<std::filesystem::path> default_instance_folder() {
+  using Result = Outcome<std::filesystem::path>;
+  if (auto runtime = absolute_env("XDG_RUNTIME_DIR")) return Result::ok(*runtime);
+  // Not the shared temporary folder: anyone can pre-create a name there and so stop every start.
+  auto cache = user_cache_folder();
+  if (!cache) return Result::fail("no private folder for the instance lock: neither XDG_RUNTIME_DIR nor HOME is set");
+  const std::filesystem::path own = *cache / kAppIdentifier;
   std::error_code ec;
-  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-  if (ec) temp = "/tmp";
-  return private_instance_folder(temp / (std::string(kAppIdentifier) + "-" + std::to_string(::geteuid())));
+  std::filesystem::create_directories(own, ec);
+  if (ec) return Result::fail(own.string() + ": " + ec.message());
+  return private_instance_folder(own / "instance");
 }
 
 SingleInstance::SingleInstance(std::filesystem::path folder, HandOverCallback on_hand_over, HandOverLimits limits)
     : folder_(std::move(folder)), on_hand_over_(std::move(on_hand_over)), limits_(limits) {}
 
 SingleInstance::~SingleInstance() {
+  for (const Pending& pending : pending_) ::close(pending.fd);
+  if (watch_fd_ >= 0) ::close(watch_fd_);
   if (listen_fd_ >= 0) {
     ::close(listen_fd_);
     // Only the lock holder ever binds this name, so the file is ours to remove.
@@ -162,6 +185,13 @@ Outcome<InstanceRole> SingleInstance::acquire(const std::string& working_folder,
     }
     ::chmod(socket_path().c_str(), 0600);
     listen_fd_ = fd;
+    watch_fd_ = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = listen_fd_;
+    if (watch_fd_ < 0 || ::epoll_ctl(watch_fd_, EPOLL_CTL_ADD, listen_fd_, &event) != 0) {
+      return Result::fail(system_error("hand-over watch", errno));
+    }
     return Result::ok(InstanceRole::primary);
   }
   const int lock_error = errno;
@@ -169,81 +199,101 @@ Outcome<InstanceRole> SingleInstance::acquire(const std::string& working_folder,
   if (lock_error != EWOULDBLOCK) return Result::fail(system_error(lock_path().string(), lock_error));
 
   // Another copy holds the lock; it may still be setting up its socket.
-  int fd = -1;
-  Clock::time_point deadline;
   for (int attempt = 0; attempt < limits_.connect_attempts; ++attempt) {
-    deadline = Clock::now() + std::chrono::milliseconds(limits_.taken_wait_ms);
-    int error = 0;
-    fd = connect_to(socket_path(), limits_.taken_wait_ms, error);
-    if (fd >= 0) break;
-    // It is there but takes no connection within the wait: it is not answering.
-    if (error == EAGAIN || error == EWOULDBLOCK) return Result::ok(InstanceRole::not_answered);
+    switch (hand_over_once(working_folder, args)) {
+      case HandOverReach::handed_over: return Result::ok(InstanceRole::handed_over);
+      case HandOverReach::not_answered: return Result::ok(InstanceRole::not_answered);
+      case HandOverReach::unreachable: break;
+    }
     if (attempt + 1 < limits_.connect_attempts) {
       std::this_thread::sleep_for(std::chrono::milliseconds(limits_.connect_spacing_ms));
     }
   }
-  if (fd < 0) return Result::ok(InstanceRole::not_answered);
+  return Result::ok(InstanceRole::not_answered);
+}
 
+HandOverReach SingleInstance::hand_over_once(const std::string& working_folder, const std::vector<std::string>& args) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits_.taken_wait_ms);
+  int error = 0;
+  const int fd = connect_to(socket_path(), limits_.taken_wait_ms, error);
+  if (fd < 0) {
+    // It is there but takes no connection within the wait: it is not answering.
+    return error == EAGAIN || error == EWOULDBLOCK ? HandOverReach::not_answered : HandOverReach::unreachable;
+  }
   const bool sent = send_all(fd, encode_hand_over({working_folder, args}), deadline) && ::shutdown(fd, SHUT_WR) == 0;
   char taken = 0;
   const bool answered = sent && wait_for(fd, POLLIN, deadline) && ::recv(fd, &taken, 1, MSG_DONTWAIT) == 1 &&
                         taken == kTakenByte;
   ::close(fd);
-  return Result::ok(answered ? InstanceRole::handed_over : InstanceRole::not_answered);
+  return answered ? HandOverReach::handed_over : HandOverReach::not_answered;
 }
 
-void SingleInstance::handle_ready() {
-  if (listen_fd_ < 0) return;
+void SingleInstance::accept_waiting() {
   for (;;) {
-    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno == EINTR) continue;
       return;  // EAGAIN: no more waiting; anything else: try again on the next wake-up
     }
-    serve_connection(fd);
+    ucred peer{};
+    socklen_t peer_size = sizeof peer;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peer_size) != 0 || peer.uid != ::geteuid() ||
+        pending_.size() >= kMaxPending || ::epoll_ctl(watch_fd_, EPOLL_CTL_ADD, fd, &event) != 0) {
+      ::close(fd);
+      continue;
+    }
+    pending_.push_back(Pending{fd, Clock::now() + std::chrono::milliseconds(limits_.serve_deadline_ms), {}, 0, false});
   }
 }
 
-void SingleInstance::serve_connection(int fd) {
-  ucred peer{};
-  socklen_t peer_size = sizeof peer;
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peer_size) != 0 || peer.uid != ::geteuid()) {
-    ::close(fd);
-    return;
-  }
-  std::string bytes;
-  std::size_t total = 0;
-  bool cut = false;
+bool SingleInstance::read_available(Pending& pending, std::vector<HandOverMessage>& complete) {
   char buffer[4096];
   for (;;) {
-    if (!wait_for(fd, POLLIN, Clock::now() + std::chrono::milliseconds(kPeerReadWaitMs))) {
-      ::close(fd);
-      return;
-    }
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    const ssize_t n = ::recv(pending.fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return;
-    }
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;  // wait for more, or give up on it
     if (n == 0) break;
-    total += static_cast<std::size_t>(n);
-    if (total > kMaxDrainedBytes) {
-      ::close(fd);
-      return;
-    }
+    pending.total += static_cast<std::size_t>(n);
+    if (pending.total > kMaxDrainedBytes) return false;
     // Past the limit the rest is read and dropped: the hand-over itself still counts, and the
     // arguments are never used.
-    const std::size_t room = kMaxMessageBytes - bytes.size();
-    if (static_cast<std::size_t>(n) > room) cut = true;
-    bytes.append(buffer, std::min(static_cast<std::size_t>(n), room));
+    const std::size_t room = kMaxMessageBytes - pending.bytes.size();
+    if (static_cast<std::size_t>(n) > room) pending.cut = true;
+    pending.bytes.append(buffer, std::min(static_cast<std::size_t>(n), room));
   }
   // Keep whole fields only.
-  if (cut) bytes.erase(std::min(bytes.size(), bytes.rfind('\0')));
-  (void)send_all(fd, std::string(1, kTakenByte), Clock::now() + std::chrono::milliseconds(kPeerReadWaitMs));
-  ::close(fd);
-  HandOverMessage message = decode_hand_over(bytes);
-  if (on_hand_over_) on_hand_over_(std::move(message.args), std::move(message.working_folder));
+  if (pending.cut) pending.bytes.erase(std::min(pending.bytes.size(), pending.bytes.rfind('\0')));
+  // One byte into an empty send buffer: this never waits.
+  (void)::send(pending.fd, &kTakenByte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  complete.push_back(decode_hand_over(pending.bytes));
+  return false;
+}
+
+void SingleInstance::handle_ready() {
+  if (listen_fd_ < 0) return;
+  accept_waiting();
+  std::vector<HandOverMessage> complete;
+  const Clock::time_point now = Clock::now();
+  std::erase_if(pending_, [&](Pending& pending) {
+    if (read_available(pending, complete) && now < pending.deadline) return false;
+    ::close(pending.fd);
+    return true;
+  });
+  // Reported only once the bookkeeping is done: the callback may do anything.
+  for (HandOverMessage& message : complete) {
+    if (on_hand_over_) on_hand_over_(std::move(message.args), std::move(message.working_folder));
+  }
+}
+
+std::optional<int> SingleInstance::ms_until_deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  Clock::time_point earliest = pending_.front().deadline;
+  for (const Pending& pending : pending_) earliest = std::min(earliest, pending.deadline);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(earliest - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 }  // namespace mossfern

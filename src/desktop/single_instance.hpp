@@ -1,19 +1,20 @@
 #pragma once
 // One copy of the program per user: a lock file and a local socket through which a second start
-// hands over to the running one.
+// hands over to the running one. The running copy serves hand-overs without ever blocking its
+// main loop: connections are read as their bytes arrive, each within one total deadline.
 //
-// Shell, while initialising its services (before any window or tray icon):
-//   auto folder = default_instance_folder();   // failure -> fatal with folder.error()
-//   SingleInstance guard(*folder, [&](auto args, auto cwd) { on_second_instance(app, args, cwd); });
-//   auto role = guard.acquire(working_folder, argv_as_vector);
-//   if (!role) -> fatal "error while running Mossfern" + role.error()
-//   if (*role != InstanceRole::primary) -> run the exit clean-up and exit(0)
-//   else watch guard.listen_fd() for input in the main loop (g_unix_fd_add / GIOChannel) and
-//        call guard.handle_ready() whenever it is readable. Keep `guard` alive until exit.
+// Shell, while initialising its services (before any window or tray icon): see instance_claim.hpp,
+// which adds the data folder's lock; then watch guard.watch_fd() for input in the main loop and
+// call guard.handle_ready() whenever it is readable and whenever guard.ms_until_deadline() has
+// passed. Keep the guard alive until exit.
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "handover_message.hpp"
 
 #include "mossfern/outcome.hpp"
 #include "mossfern/identity.hpp"
@@ -35,11 +36,20 @@ struct HandOverLimits {
   int connect_attempts = 40;
   int connect_spacing_ms = 25;
   int taken_wait_ms = 10'000;
+  // The running copy's one deadline for a whole connection, however its bytes trickle in.
+  int serve_deadline_ms = 2'000;
 };
 
-// The folder that holds the lock and the socket: $XDG_RUNTIME_DIR, or when unset a private folder
-// "<tmp>/com.nimbrel.mossfern-<uid>" created with mode 0700 and checked to be a real folder owned
-// by this user and closed to everyone else.
+// What one attempt to reach the running copy came to.
+enum class HandOverReach {
+  handed_over,   // it took the message
+  not_answered,  // it is there but took nothing in time
+  unreachable,   // no socket to connect to (yet)
+};
+
+// The folder that holds the lock and the socket: $XDG_RUNTIME_DIR when set (and absolute), else
+// the private folder "com.nimbrel.mossfern/instance" in the user's own cache folder
+// ($XDG_CACHE_HOME, else ~/.cache), never a folder that other users can write to or pre-create.
 Outcome<std::filesystem::path> default_instance_folder();
 
 // Creates (if missing) and checks a private folder as above.
@@ -55,24 +65,44 @@ class SingleInstance {
   // Takes the lock, or hands `args` and `working_folder` to the copy that holds it.
   Outcome<InstanceRole> acquire(const std::string& working_folder, const std::vector<std::string>& args);
 
-  // The listening socket (primary only, else -1); readable when a second start connects.
-  int listen_fd() const { return listen_fd_; }
+  // One attempt to hand over to the copy listening in this folder; never takes the lock.
+  HandOverReach hand_over_once(const std::string& working_folder, const std::vector<std::string>& args);
 
-  // Accepts every waiting connection, drops those of other users, reads each message and calls
-  // the hand-over callback. Never blocks the main loop for long.
+  // The listening socket (primary only, else -1).
+  int listen_fd() const { return listen_fd_; }
+  // Readable when a second start connects or a pending connection has bytes (primary only).
+  int watch_fd() const { return watch_fd_; }
+
+  // Accepts every waiting connection (dropping those of other users), reads what the pending
+  // ones have sent, answers and reports those that are complete, and drops those past their
+  // deadline. Never waits.
   void handle_ready();
+
+  // How long until the earliest pending connection's deadline; none when nothing is pending.
+  std::optional<int> ms_until_deadline() const;
 
   std::filesystem::path lock_path() const;
   std::filesystem::path socket_path() const;
 
  private:
-  void serve_connection(int fd);
+  struct Pending {
+    int fd = -1;
+    std::chrono::steady_clock::time_point deadline;
+    std::string bytes;
+    std::size_t total = 0;
+    bool cut = false;
+  };
+  void accept_waiting();
+  // False when the connection is finished with (complete, failed or too large).
+  bool read_available(Pending& pending, std::vector<HandOverMessage>& complete);
 
   std::filesystem::path folder_;
   HandOverCallback on_hand_over_;
   HandOverLimits limits_;
   int lock_fd_ = -1;
   int listen_fd_ = -1;
+  int watch_fd_ = -1;
+  std::vector<Pending> pending_;
 };
 
 }  // namespace mossfern

@@ -12,11 +12,12 @@ namespace mossfern::shell {
 
 struct InstanceHold {
   bool primary = false;
-  std::shared_ptr<void> guard;  // keeps the lock and the main-loop watch while alive
+  std::shared_ptr<void> guard;  // keeps the locks and the main-loop watch while alive
 };
 
-// Takes the lock or hands over to the running copy. The primary copy's guard calls
-// on_second_instance on `app` (which must outlive the hold) for every later start.
+// Takes the data folder's lock and the instance lock, or hands over to the running copy that holds
+// either. The primary copy's guard calls on_second_instance on `app` (which must outlive the
+// hold) for every later start.
 Outcome<InstanceHold> hold_single_instance(const AppHandle& app, const std::vector<std::string>& args);
 
 }  // namespace mossfern::shell

@@ -11,11 +11,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
+#include <thread>
 
+#include "care_document.hpp"
 #include "handover_message.hpp"
+#include "instance_claim.hpp"
 
 namespace mossfern {
 namespace {
@@ -233,10 +240,19 @@ struct InProcessPrimary : ::testing::Test {
     ASSERT_TRUE(role) << role.error();
     ASSERT_EQ(*role, InstanceRole::primary);
   }
-  void serve_one() {
-    pollfd p{guard.listen_fd(), POLLIN, 0};
-    ASSERT_EQ(::poll(&p, 1, -1), 1);
-    guard.handle_ready();
+  // Serves as the shell's main loop does: on each wake-up of the watch, and at each deadline.
+  void serve_until(std::size_t count) {
+    for (int rounds = 0; received.size() < count && rounds < 1000; ++rounds) serve_for(20);
+    ASSERT_EQ(received.size(), count);
+  }
+  void serve_for(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{guard.watch_fd(), POLLIN, 0};
+      const auto deadline = guard.ms_until_deadline();
+      (void)::poll(&p, 1, deadline ? std::min(*deadline + 1, ms) : ms);
+      guard.handle_ready();
+    }
   }
   static int wait_child(pid_t pid) {
     int status = 0;
@@ -252,7 +268,7 @@ TEST_F(InProcessPrimary, CarriesTheWorkingFolderAndArguments) {
     Outcome<InstanceRole> role = second.acquire("/home/u", {"/usr/bin/mossfern", "a b", "", "/x.json"});
     ::_exit(role && *role == InstanceRole::handed_over ? 0 : 1);
   }
-  serve_one();
+  serve_until(1);
   EXPECT_EQ(wait_child(child), 0);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].first, (std::vector<std::string>{"/usr/bin/mossfern", "a b", "", "/x.json"}));
@@ -270,7 +286,7 @@ TEST_F(InProcessPrimary, OversizedArgumentsStillBringTheWindowForward) {
     Outcome<InstanceRole> role = second.acquire("/home/u", args);
     ::_exit(role && *role == InstanceRole::handed_over ? 0 : 1);
   }
-  serve_one();
+  serve_until(1);
   EXPECT_EQ(wait_child(child), 0);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].second, "/home/u");
@@ -298,8 +314,154 @@ TEST_F(InProcessPrimary, IgnoresOtherUsers) {
     ::_exit(0);
   }
   ASSERT_EQ(wait_child(child), 0) << "the other user's connection could not be made";
-  serve_one();
+  serve_for(300);
   EXPECT_TRUE(received.empty());
+}
+
+TEST_F(InProcessPrimary, ATricklingClientHoldsNothingUpAndIsCutOffAtItsDeadline) {
+  // One byte every 0.9 s: each arrives before a wait per read would end, so only one deadline
+  // for the whole connection stops it. It reports how many bytes it got in before being cut off.
+  const pid_t trickler = ::fork();
+  if (trickler == 0) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = HungPrimary::address_of(guard.socket_path());
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ::_exit(100);
+    for (int sent = 0; sent < 20; ++sent) {
+      if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) ::_exit(sent);
+      ::usleep(900'000);
+    }
+    ::_exit(20);
+  }
+  // A real second start meanwhile: its 10 s wait for the hand-over is shorter than the trickle.
+  const pid_t second = ::fork();
+  if (second == 0) {
+    ::usleep(200'000);
+    SingleInstance start(dir.path, nullptr);
+    Outcome<InstanceRole> role = start.acquire("/home/u", {"/usr/bin/mossfern"});
+    ::_exit(role && *role == InstanceRole::handed_over ? 0 : 1);
+  }
+  serve_until(1);
+  EXPECT_EQ(wait_child(second), 0);
+  for (int rounds = 0; rounds < 300 && guard.ms_until_deadline(); ++rounds) serve_for(20);
+  EXPECT_FALSE(guard.ms_until_deadline()) << "nothing is left pending";
+  const int trickled = wait_child(trickler);
+  EXPECT_GE(trickled, 1);
+  EXPECT_LT(trickled, 20) << "the trickling connection was never cut off";
+  ASSERT_EQ(received.size(), 1u) << "the trickled bytes are no hand-over";
+  EXPECT_EQ(received[0].second, "/home/u");
+}
+
+TEST(SingleInstanceProcesses, CopiesWithOtherInstanceFoldersShareOneDataFolderThroughOneLock) {
+  // Started at once with different XDG_RUNTIME_DIR: both would otherwise be primary and write the
+  // same files. Each saves 300 times if it gets to run; a reader watches the main file meanwhile.
+  TempDir dir;
+  const fs::path data = dir.path / "data";
+  fs::create_directories(data);
+  const fs::path record = dir.path / "record";
+  std::vector<Helper> copies;
+  for (const char* run : {"run-a", "run-b"}) {
+    fs::create_directories(dir.path / run);
+    copies.push_back(Helper::start({"--data", data.string(), "--saves", "300", (dir.path / run).string(),
+                                    record.string(), "1"}));
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int> invalid{0}, reads{0};
+  std::thread reader([&] {
+    while (!done) {
+      std::ifstream in(data / "mossfern.json", std::ios::binary);
+      if (!in) continue;
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      ++reads;
+      if (!check_care_document(text)) ++invalid;
+    }
+  });
+  std::multiset<std::string> roles;
+  for (Helper& copy : copies) roles.insert(copy.read_line());
+  for (Helper& copy : copies) EXPECT_EQ(copy.wait(), 0);
+  done = true;
+  reader.join();
+  EXPECT_EQ(roles, (std::multiset<std::string>{"handed_over", "primary"}));
+  EXPECT_EQ(read_text(record), "unminimize show set_focus\n") << "the second copy handed over to the first";
+  EXPECT_EQ(invalid, 0) << "of " << reads << " reads";
+  EXPECT_TRUE(check_care_document(read_text(data / "mossfern.json")));
+
+  // The lock goes with the copy that held it.
+  Helper next = Helper::start({"--data", data.string(), (dir.path / "run-b").string(), record.string(), "0"});
+  EXPECT_EQ(next.read_line(), "primary");
+  EXPECT_EQ(next.wait(), 0);
+}
+
+TEST(SingleInstanceProcesses, ACopyFindingTheDataFolderHeldEndsEvenWithoutAnyoneToHandOverTo) {
+  TempDir dir;
+  // Held, but nothing recorded yet (or a holder that never records): give up after the search.
+  auto lock = DataFolderLock::try_take(dir.path);
+  ASSERT_TRUE(lock && lock->taken());
+  ASSERT_FALSE(DataFolderLock::recorded_instance_folder(dir.path));
+  auto claim = claim_instance(dir.path / "run", dir.path, nullptr, "/", {"self"}, HandOverLimits{3, 1, 100});
+  ASSERT_TRUE(claim) << claim.error();
+  EXPECT_EQ(claim->role, InstanceRole::not_answered);
+  EXPECT_FALSE(claim->guard);
+  EXPECT_FALSE(fs::exists(dir.path / "run")) << "the instance folder is not even looked at";
+
+  ASSERT_TRUE(lock.value().record_instance_folder("/run/user/1000"));
+  EXPECT_EQ(DataFolderLock::recorded_instance_folder(dir.path), fs::path("/run/user/1000"));
+  // A planted link is not followed.
+  TempDir other;
+  fs::create_symlink(dir.path / "mossfern.lock", other.path / "mossfern.lock");
+  EXPECT_FALSE(DataFolderLock::recorded_instance_folder(other.path));
+  EXPECT_FALSE(DataFolderLock::try_take(other.path));
+}
+
+TEST(DefaultInstanceFolder, PrivateFolderInTheUsersOwnCacheWhenThereIsNoRuntimeFolder) {
+  TempDir dir;
+  const auto keep = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  const auto set = [](const char* name, const std::optional<std::string>& value) {
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  };
+  const auto runtime = keep("XDG_RUNTIME_DIR"), cache = keep("XDG_CACHE_HOME"), home = keep("HOME"),
+             tmp = keep("TMPDIR");
+  // Where the shared temporary folder's fallback would be, pre-created by another user.
+  set("TMPDIR", dir.path.string());
+  const fs::path planted = dir.path / ("com.nimbrel.mossfern-" + std::to_string(::geteuid()));
+  fs::create_directory(planted);
+  ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+
+  set("XDG_RUNTIME_DIR", std::nullopt);
+  set("XDG_CACHE_HOME", (dir.path / "cache").string());
+  const auto from_cache = default_instance_folder();
+  set("XDG_CACHE_HOME", std::nullopt);
+  set("HOME", (dir.path / "home").string());
+  const auto from_home = default_instance_folder();
+  set("XDG_RUNTIME_DIR", "relative");
+  const auto relative_runtime = default_instance_folder();
+  set("XDG_RUNTIME_DIR", (dir.path / "run").string());
+  const auto from_runtime = default_instance_folder();
+  set("XDG_RUNTIME_DIR", runtime);
+  set("XDG_CACHE_HOME", cache);
+  set("HOME", home);
+  set("TMPDIR", tmp);
+
+  ASSERT_TRUE(from_cache) << from_cache.error();
+  EXPECT_EQ(*from_cache, dir.path / "cache/com.nimbrel.mossfern/instance");
+  struct stat info {};
+  ASSERT_EQ(::stat(from_cache->c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_TRUE(from_home) << from_home.error();
+  EXPECT_EQ(*from_home, dir.path / "home/.cache/com.nimbrel.mossfern/instance");
+  ASSERT_TRUE(relative_runtime) << relative_runtime.error();
+  EXPECT_EQ(*relative_runtime, *from_home);
+  ASSERT_TRUE(from_runtime);
+  EXPECT_EQ(*from_runtime, dir.path / "run");
+
+  // And the guard works there.
+  SingleInstance guard(*from_cache, nullptr);
+  auto role = guard.acquire("/", {"self"});
+  ASSERT_TRUE(role) << role.error();
+  EXPECT_EQ(*role, InstanceRole::primary);
 }
 
 TEST(SingleInstanceErrors, UnusableFolderIsAClearError) {
