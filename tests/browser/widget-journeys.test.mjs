@@ -19,9 +19,11 @@ import {
   openDay,
   openEditForm,
   openWidget,
+  openWidgetInShell,
   quickLog,
   saveForm,
   selectPet,
+  shellCalls,
   showTab,
 } from "./widget-steps.mjs";
 
@@ -389,6 +391,75 @@ describe("desktop widget", () => {
     await notice.getByRole("button", { name: "Đóng" }).click();
     await notice.waitFor({ state: "detached" });
     assert.deepEqual(errors, []);
+    await close();
+  });
+
+  it("in the desktop shell: places, pins and remembers the window, and keeps it when the save before hiding fails", async () => {
+    const stored = { ...family(), settings: { ...family().settings, windowPos: { x: 100, y: 80 } } };
+    const backups = [
+      { name: "mossfern-2026-12-17.json", date: TODAY, modified: 1_797_400_000, pets: 3, events: 8 },
+      { name: "pre-merge-20261210-090000.json", date: null, modified: 1_796_900_000, pets: 2, events: 5 },
+    ];
+    const { page, errors, close } = await openWidgetInShell(session, { stored, backups });
+    const names = async () => (await shellCalls(page)).map(([name]) => name);
+    const windowCalls = (await shellCalls(page)).filter(([name]) => name.startsWith("window|"));
+    assert.deepEqual(windowCalls.slice(0, 5), [
+      ["window|outer_size", {}],
+      ["window|available_monitors", {}],
+      ["window|set_position", { x: 100, y: 80 }],
+      ["window|show", {}],
+      ["window|is_always_on_top", {}],
+    ]);
+
+    await page.getByTitle("Đang luôn nằm trên, bấm để bỏ ghim").click();
+    await page.getByTitle("Ghim luôn nằm trên").waitFor();
+    assert.ok((await shellCalls(page)).some(([n, a]) => n === "window|set_always_on_top" && a.alwaysOnTop === false));
+
+    await page.evaluate(() => window.fakeShell.move(1264, 584));
+    await page.waitForFunction(() => JSON.parse(window.fakeShell.saved ?? "{}").settings?.windowPos?.x === 1264);
+
+    await page.evaluate(() => (window.fakeShell.failSave = "disk full"));
+    await selectPet(page, "Bơ");
+    await page.getByTitle("Thu nhỏ xuống khay hệ thống").click();
+    await page.locator(".notice", { hasText: "Chưa lưu được dữ liệu: disk full" }).waitFor();
+    await page.getByTitle("Thoát").click();
+    await page.waitForTimeout(200);
+    assert.ok(!(await names()).includes("window|hide") && !(await names()).includes("quit_app"));
+    await page.mouse.move(0, 0);
+    await screenshot(page, "widget-save-failed");
+
+    await page.evaluate(() => (window.fakeShell.failSave = null));
+    await page.locator(".notice").getByRole("button", { name: "Đóng" }).click();
+    const box = await openBackupDialog(page);
+    await box.getByText("Trước khi gộp", { exact: false }).waitFor();
+    await screenshot(page, "widget-backup-dialog-shell");
+    await closeBackupDialog(page);
+    await page.getByTitle("Thu nhỏ xuống khay hệ thống").click();
+    await page.waitForFunction(() => window.fakeShell.calls.some(([n]) => n === "window|hide"));
+    const order = (await names()).filter((n) => n === "save_data" || n === "window|hide");
+    assert.deepEqual(order.slice(-2), ["save_data", "window|hide"]);
+    assert.equal(JSON.parse(await page.evaluate(() => window.fakeShell.saved)).settings.selectedPetId, bo.id);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  it("in the desktop shell the error card also hides the window and quits after writing the pending save", async () => {
+    const { page, close } = await openWidgetInShell(session, { stored: family() });
+    await selectPet(page, "Mun");
+    await page.evaluate(() => {
+      Date.prototype.getDay = () => {
+        throw new Error("lịch không tính được thứ");
+      };
+    });
+    await page.getByRole("button", { name: "Tháng sau" }).click();
+    const card = page.locator(".error-card");
+    assert.deepEqual(await card.getByRole("button").allInnerTexts(), ["Tải lại", "Thu nhỏ xuống khay hệ thống", "Thoát"]);
+    await screenshot(page, "widget-error-card-shell");
+    await card.getByRole("button", { name: "Thoát" }).click();
+    await page.waitForFunction(() => window.fakeShell.calls.some(([n]) => n === "quit_app"));
+    const names = (await shellCalls(page)).map(([n]) => n);
+    assert.equal(names.at(-2), "save_data");
+    assert.equal(JSON.parse(await page.evaluate(() => window.fakeShell.saved)).settings.selectedPetId, mun.id);
     await close();
   });
 

@@ -128,3 +128,62 @@ export function live(doc) {
   const ids = new Set(pets.map((p) => p.id));
   return { pets, events: doc.events.filter((e) => !e.deleted && ids.has(e.petId)) };
 }
+
+/**
+ * A stand-in for the desktop shell's script bridge, installed before the page's scripts run:
+ * the stored document comes from `stored`, every call is recorded in `window.fakeShell.calls`,
+ * `window.fakeShell.failSave` makes "save_data" fail with that text, and
+ * `window.fakeShell.move(x, y)` sends a window-moved event.
+ */
+function fakeDesktopShell({ stored, backups, monitor }) {
+  const calls = [];
+  const state = { calls, failSave: null, saved: null };
+  const answers = {
+    load_data: () => ({ json: stored, recoveredFrom: null, corruptSavedAs: null }),
+    save_data: (args) => {
+      if (state.failSave !== null) throw state.failSave;
+      state.saved = args.json;
+      return null;
+    },
+    list_backups: () => backups,
+    snapshot_now: () => null,
+    quit_app: () => null,
+    "window|outer_size": () => ({ width: 640, height: 440 }),
+    "window|available_monitors": () => [monitor],
+    "window|current_monitor": () => monitor,
+    "window|is_always_on_top": () => true,
+    "event|listen": () => calls.length,
+    "notification|is_permission_granted": () => false,
+  };
+  state.move = (x, y) => window.__mossfernDispatchEvent?.("window|moved", { x, y });
+  window.fakeShell = state;
+  window.mossfernShell = {
+    invoke: async (name, args = {}) => {
+      calls.push([name, args]);
+      const answer = answers[name];
+      return answer === undefined ? null : answer(args);
+    },
+  };
+}
+
+export const FAKE_MONITOR = {
+  name: "screen",
+  position: { x: 0, y: 0 },
+  size: { width: 1920, height: 1080 },
+  workArea: { position: { x: 0, y: 0 }, size: { width: 1920, height: 1040 } },
+  scaleFactor: 1.25,
+};
+
+/** Opens the widget as the desktop shell would show it, over the fake bridge above. */
+export async function openWidgetInShell(session, { stored, backups = [], monitor = FAKE_MONITOR, ...options } = {}) {
+  const view = await session.open("/", options);
+  await view.page.addInitScript(fakeDesktopShell, { stored: JSON.stringify(stored), backups, monitor });
+  await view.page.reload();
+  await view.page.getByRole("button", { name: "Thoát" }).waitFor();
+  return view;
+}
+
+/** The bridge calls made so far, as [name, args] pairs. */
+export function shellCalls(page) {
+  return page.evaluate(() => window.fakeShell.calls);
+}
