@@ -107,6 +107,8 @@ Status MainWindow::hide() {
 }
 
 Status MainWindow::show() {
+  hold_hidden_ = false;
+  shown_once_ = true;
   gtk_widget_show(GTK_WIDGET(window_));
   // The window manager may drop the hint while the window was unmapped.
   gtk_window_set_keep_above(window_, keep_above_);
@@ -119,8 +121,19 @@ Status MainWindow::unminimize() {
 }
 
 Status MainWindow::set_focus() {
+  hold_hidden_ = false;
+  shown_once_ = true;
   gtk_window_present(window_);
   return Status::ok();
+}
+
+Status MainWindow::show_for_page() { return hold_hidden_ ? Status::ok() : show(); }
+
+Status MainWindow::focus_for_page() { return hold_hidden_ ? Status::ok() : set_focus(); }
+
+// A window that was never shown is the first start's: its page must still be able to show it.
+void MainWindow::keep_shown_state_through_reload() {
+  hold_hidden_ = shown_once_ && !gtk_widget_get_visible(GTK_WIDGET(window_));
 }
 
 Outcome<bool> MainWindow::is_always_on_top() { return Outcome<bool>::ok(keep_above_); }

@@ -34,6 +34,14 @@ class MainWindow final : public Window {
   Outcome<bool> is_always_on_top() override;
   Status set_always_on_top(bool on) override;
 
+  // The page's own show and focus requests. After a restart of the page in a window that the user
+  // had hidden, the new page's start-up show is held back: the window stays in the tray until the
+  // tray or a second start shows it (show, set_focus).
+  Status show_for_page();
+  Status focus_for_page();
+  // Called as the page is reloaded after its web process ended.
+  void keep_shown_state_through_reload();
+
   int scale_factor() const;
   Rect frame() const;  // logical pixels: outer position and size
   Status move_to(int logical_x, int logical_y);
@@ -53,6 +61,8 @@ class MainWindow final : public Window {
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   bool keep_above_ = false;
+  bool shown_once_ = false;
+  bool hold_hidden_ = false;
   std::optional<std::pair<int, int>> last_position_;
   struct Press {
     guint button;

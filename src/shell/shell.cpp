@@ -6,6 +6,7 @@
 
 #include "fatal.hpp"
 #include "page_origin.hpp"
+#include "page_respawn.hpp"
 #include "page_view.hpp"
 #include "shell_services.hpp"
 #include "web_context.hpp"
@@ -111,6 +112,7 @@ void Shell::create_main_window() {
   web_context_ = create_web_context(
       context_, WebContextOptions{options_.automation, context_.config.product_name, context_.config.version,
                                   [this]() -> WebKitWebView* { return main_ ? main_->web_view() : nullptr; }});
+  const std::string start = page_address(definition->url);
   WebKitWebView* view = create_page_view(
       web_context_,
       PageViewOptions{definition->label, bridge_token_, options_.automation,
@@ -118,12 +120,14 @@ void Shell::create_main_window() {
                         report_first_call();
                         router_.route(caller, std::move(message.name), std::move(message.args),
                                       std::move(responder));
-                      }});
+                      },
+                      start});
   main_ = std::make_unique<MainWindow>(*definition, view, context_.default_window_icon);
   main_->on_moved([this](int x, int y) {
     emit_to_page(kWindowMovedEvent, physical_position(x, y, main_->scale_factor()));
   });
-  webkit_web_view_load_uri(view, page_address(definition->url).c_str());
+  keep_page_alive(*main_, PageRespawnOptions{start, [this] { request_exit(0); }});
+  webkit_web_view_load_uri(view, start.c_str());
 }
 
 gboolean Shell::on_first_ready(gpointer data) {

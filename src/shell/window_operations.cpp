@@ -130,9 +130,9 @@ const std::vector<std::pair<const char*, Handler>>& window_operations() {
          if (seat) gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
          return physical_position(x, y, w.scale_factor());
        }},
-      {"window|show", [](MainWindow& w, const Json&) { return done(w.show()); }},
+      {"window|show", [](MainWindow& w, const Json&) { return done(w.show_for_page()); }},
       {"window|hide", [](MainWindow& w, const Json&) { return done(w.hide()); }},
-      {"window|set_focus", [](MainWindow& w, const Json&) { return done(w.set_focus()); }},
+      {"window|set_focus", [](MainWindow& w, const Json&) { return done(w.focus_for_page()); }},
       {"window|set_always_on_top", [](MainWindow& w, const Json& args) {
          const auto on = args.contains("alwaysOnTop") ? optional_flag(args, "alwaysOnTop", true)
                                                        : optional_flag(args, "value", true);
