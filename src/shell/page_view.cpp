@@ -1,5 +1,7 @@
 #include "page_view.hpp"
 
+#include <cstdio>
+
 #include "page_origin.hpp"
 
 namespace mossfern::shell {
@@ -9,7 +11,12 @@ namespace {
 struct ViewState {
   PageViewOptions options;
   WebKitWebView* view = nullptr;
+  bool failed_load_page_pending = false;  // lets exactly our own failed-load page through
 };
+
+// The failed-load page is plain HTML at a blank address, so neither the bridge script (page
+// origin only) nor the call router (which trusts the page origin only) takes it for the page.
+constexpr const char* kFailedLoadAddress = "about:blank";
 
 // Answers one call; a call dropped without an answer is rejected rather than left hanging.
 class ReplyResponder final : public Responder {
@@ -56,7 +63,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   return TRUE;
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto* state = static_cast<ViewState*>(data);
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
       webkit_policy_decision_ignore(decision);
@@ -65,7 +74,12 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
       auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
       WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-      if (!allows_navigation(webkit_uri_request_get_uri(request))) {
+      const char* uri = webkit_uri_request_get_uri(request);
+      if (state->failed_load_page_pending && g_strcmp0(uri, kFailedLoadAddress) == 0) {
+        state->failed_load_page_pending = false;
+        return FALSE;
+      }
+      if (!allows_navigation(uri)) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
       }
@@ -77,6 +91,23 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 }
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+// In place of the engine's own error page, which would be a document at the failed address of
+// the page's origin, with the bridge in it.
+gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+  auto* state = static_cast<ViewState*>(data);
+  // A load that was replaced or stopped shows nothing, as the engine does.
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+    return FALSE;
+  }
+  std::fprintf(stderr, "mossfern: cannot load %s: %s\n", uri ? uri : "", error ? error->message : "");
+  std::fflush(stderr);
+  state->failed_load_page_pending = true;
+  const auto page = failed_load_page(state->options.start_uri);
+  webkit_web_view_load_html(view, page.c_str(), kFailedLoadAddress);
+  return TRUE;
+}
 
 void on_script_box_response(GtkDialog* box, gint response, gpointer data) {
   auto* dialog = static_cast<WebKitScriptDialog*>(data);
@@ -112,13 +143,30 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
 
 bool allows_navigation(const char* uri) { return uri && is_page_address(uri); }
 
+std::string failed_load_page(const std::string& start_uri) {
+  // The card is an element of its own: a body background would fill the transparent window's corners.
+  std::string page =
+      "<!doctype html><html lang=\"vi\"><head><meta charset=\"utf-8\"><title>Mossfern</title><style>"
+      "body{margin:0}main{padding:24px;height:100vh;box-sizing:border-box;border-radius:16px;"
+      "background:#f4f8ef;color:#2f3b2c;font:15px/1.5 sans-serif}h1{font-size:18px;margin:0 0 8px}"
+      "a{color:#3d6b34}</style></head><body><main><h1>Không mở được trang này</h1>"
+      "<p>Mossfern không tải được nội dung của cửa sổ. Dữ liệu chăm sóc đã lưu vẫn còn nguyên.</p>";
+  // Only addresses of the page's origin, which need no escaping, become the link.
+  if (is_page_address(start_uri) && start_uri.find_first_of("\"<>&") == std::string::npos) {
+    page += "<p><a href=\"" + start_uri + "\">Về trang chính</a></p>";
+  }
+  return page + "</main></body></html>";
+}
+
 WebKitWebView* create_page_view(WebKitWebContext* context, PageViewOptions options) {
   auto* state = new ViewState{std::move(options)};
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const auto script_text = bridge_script(state->options.bridge_token);
+  const std::string page_documents = std::string(kPageOrigin) + "/*";
+  const gchar* const allowed[] = {page_documents.c_str(), nullptr};
   WebKitUserScript* script =
       webkit_user_script_new(script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   g_signal_connect(content, (std::string("script-message-with-reply-received::") + kBridgeHandlerName).c_str(),
@@ -132,7 +180,8 @@ WebKitWebView* create_page_view(WebKitWebContext* context, PageViewOptions optio
   state->view = view;
   g_object_set_data_full(G_OBJECT(view), "mossfern-view-state", state,
                          [](gpointer owned) { delete static_cast<ViewState*>(owned); });
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), state);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), state);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
   return view;
