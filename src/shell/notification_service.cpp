@@ -1,6 +1,12 @@
-// System notifications through libnotify on the session bus. The permission counts as granted
-// while a notification server answers there; there is nothing to ask the user for.
-#include <libnotify/notify.h>
+// System notifications through the notification server on the session bus. The permission counts
+// as granted while a server answers there; there is nothing to ask the user for. Every call to the
+// server is asynchronous: a server that hangs leaves the page's call pending until the bus's
+// timeout, never the window.
+#include <gio/gio.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
 
 #include "call_args.hpp"
 #include "shell_services.hpp"
@@ -10,26 +16,71 @@ namespace mossfern::shell {
 
 namespace {
 
-bool server_answers() {
-  char* name = nullptr;
-  const gboolean answered = notify_get_server_info(&name, nullptr, nullptr, nullptr);
-  g_free(name);
-  return answered;
+constexpr const char* kServer = "org.freedesktop.Notifications";
+constexpr const char* kServerPath = "/org/freedesktop/Notifications";
+
+// One call on its way to the server; the answer (or the error's text) goes to `done`.
+struct ServerCall {
+  const char* method;
+  GVariant* parameters;  // floating until sent
+  const GVariantType* reply_type;
+  std::function<void(GVariant* reply, const GError* error)> done;
+};
+
+void on_reply(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ServerCall> call(static_cast<ServerCall*>(data));
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  call->done(reply, error);
+  if (reply) g_variant_unref(reply);
+  if (error) g_error_free(error);
+}
+
+void on_bus(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ServerCall> call(static_cast<ServerCall*>(data));
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_finish(result, &error);
+  if (!bus) {
+    g_variant_unref(g_variant_ref_sink(call->parameters));
+    call->done(nullptr, error);
+    g_error_free(error);
+    return;
+  }
+  const char* method = call->method;
+  GVariant* parameters = call->parameters;
+  const GVariantType* reply_type = call->reply_type;
+  g_dbus_connection_call(bus, kServer, kServerPath, kServer, method, parameters, reply_type,
+                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_reply, call.release());
+  g_object_unref(bus);
+}
+
+void call_server(ServerCall call) {
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, new ServerCall(std::move(call)));
+}
+
+void ask_server_answers(std::function<void(bool)> done) {
+  call_server({"GetServerInformation", g_variant_new("()"), G_VARIANT_TYPE("(ssss)"),
+               [done = std::move(done)](GVariant* reply, const GError*) { done(reply != nullptr); }});
+}
+
+GVariant* notify_parameters(const std::string& app_name, const std::string& title, const std::string& body) {
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&hints, "{sv}", "sender-pid", g_variant_new_int64(getpid()));
+  return g_variant_new("(susssasa{sv}i)", app_name.c_str(), 0u, "", title.c_str(), body.c_str(), nullptr, &hints,
+                       -1);
 }
 
 class NotificationService final : public ShellService {
  public:
   Status initialise(Shell& shell) override {
-    if (!notify_is_initted() && !notify_init(shell.context().config.product_name.c_str())) {
-      return Status::fail("notifications cannot be initialised");
-    }
     auto& router = shell.router();
     router.add_operation("notification|is_permission_granted",
                          [](const Json&, const std::shared_ptr<Responder>& responder) {
-                           responder->resolve(server_answers());
+                           ask_server_answers([responder](bool answers) { responder->resolve(answers); });
                          });
     const auto state = [](const Json&, const std::shared_ptr<Responder>& responder) {
-      responder->resolve(server_answers() ? "granted" : "denied");
+      ask_server_answers([responder](bool answers) { responder->resolve(answers ? "granted" : "denied"); });
     };
     router.add_operation("notification|request_permission", state);
     router.add_operation("notification|permission_state", state);
@@ -38,22 +89,14 @@ class NotificationService final : public ShellService {
       if (!title) return responder->reject(title.error());
       auto body = optional_text(args, "body");
       if (!body) return responder->reject(body.error());
-      NotifyNotification* note =
-          notify_notification_new(title->c_str(), body->value_or("").c_str(), nullptr);
-      notify_notification_set_app_name(note, shell.context().config.product_name.c_str());
-      GError* error = nullptr;
-      const gboolean shown = notify_notification_show(note, &error);
-      g_object_unref(note);
-      if (!shown) {
-        const std::string message = error ? error->message : "notification not shown";
-        if (error) g_error_free(error);
-        return responder->reject(message);
-      }
-      responder->resolve(nullptr);
+      call_server({"Notify", notify_parameters(shell.context().config.product_name, *title, body->value_or("")),
+                   G_VARIANT_TYPE("(u)"), [responder](GVariant* reply, const GError* error) {
+                     if (reply) return responder->resolve(nullptr);
+                     responder->reject(error ? error->message : "notification not shown");
+                   }});
     };
     router.add_operation("notification|notify", show);
     router.add_operation("notification|show", show);
-    shell.add_exit_cleanup([] { notify_uninit(); });
     return Status::ok();
   }
 };
