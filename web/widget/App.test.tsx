@@ -158,6 +158,16 @@ describe("starting", () => {
   });
 });
 
+describe("reminders", () => {
+  it("turns on the reminders of the pet that waited for the notification permission", async () => {
+    localStorage.setItem("mossfern-pending-remind", "b");
+    await start(doc([pet("a", "Mochi"), pet("b", "Bơ")]));
+    await vi.waitFor(() => expect(saved()?.pets.find((p) => p.id === "b")?.remind).toBe(true), { timeout: 2000 });
+    expect(saved()?.pets.find((p) => p.id === "a")?.remind).toBeUndefined();
+    expect(localStorage.getItem("mossfern-pending-remind")).toBeNull();
+  });
+});
+
 describe("title bar", () => {
   it("drags the window from the bar, the brand and the filler, once per press, never from a button", async () => {
     const { container } = await start(doc([pet("a", "Mochi")]));
