@@ -9,6 +9,8 @@ import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 
+import { requireProgram } from "./harness.mjs";
+
 const build = path.resolve(process.env.MOSSFERN_BUILD_DIR ?? "build");
 const program = path.join(build, "src/shell/mossfern");
 const probeProgram = path.join(build, "tests/shell/mossfern-fixture-test");
@@ -171,8 +173,9 @@ function notificationServerAnswers() {
 }
 
 test("with a notification server on the bus, the permission is granted and notifications are shown", async () => {
-  const daemon = start(process.env.NOTIFICATION_DAEMON ?? "/usr/lib/notification-daemon/notification-daemon", [],
-    process.env);
+  const daemonProgram = process.env.NOTIFICATION_DAEMON ?? "/usr/lib/notification-daemon/notification-daemon";
+  requireProgram(daemonProgram);
+  const daemon = start(daemonProgram, [], process.env);
   try {
     await waitFor(notificationServerAnswers, 15_000, "notification server");
     const { env, dataDir } = folders("notifications");
@@ -211,6 +214,7 @@ async function webdriver(port, method, route, body) {
 }
 
 test("a WebDriver session drives the real program's page", async () => {
+  requireProgram(driverProgram);
   const { env, dataDir } = folders("webdriver");
   const port = await freePort();
   const driver = start(driverProgram, [`--port=${port}`], env);
