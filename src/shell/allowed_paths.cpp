@@ -1,5 +1,7 @@
 #include "allowed_paths.hpp"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 namespace mossfern::shell {
@@ -14,12 +16,24 @@ std::filesystem::path comparable_path(const std::filesystem::path& path) {
 
 void AllowedPaths::allow(const std::filesystem::path& picked) {
   auto key = comparable_path(picked);
-  if (!key.empty()) paths_.insert(std::move(key));
+  if (key.empty()) return;
+  std::optional<FileIdentity> identity;
+  struct stat info {};
+  if (::lstat(key.c_str(), &info) == 0 && S_ISREG(info.st_mode)) identity = FileIdentity{info.st_dev, info.st_ino};
+  paths_.insert_or_assign(std::move(key), identity);
 }
 
-bool AllowedPaths::permits(const std::filesystem::path& requested) const {
-  const auto key = comparable_path(requested);
-  return !key.empty() && paths_.count(key) > 0;
+std::optional<PickedFile> AllowedPaths::find(const std::filesystem::path& requested) const {
+  auto key = comparable_path(requested);
+  if (key.empty()) return std::nullopt;
+  const auto found = paths_.find(key);
+  if (found == paths_.end()) return std::nullopt;
+  return PickedFile{found->first, found->second};
+}
+
+void AllowedPaths::replaced(const std::filesystem::path& canonical, FileIdentity identity) {
+  const auto found = paths_.find(canonical);
+  if (found != paths_.end()) found->second = identity;
 }
 
 }  // namespace mossfern::shell

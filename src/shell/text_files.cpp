@@ -5,51 +5,49 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace mossfern::shell {
 
 namespace {
-std::string system_error(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
+
+std::string system_error(const std::string& what, const std::string& path, int error) {
+  return what + " " + path + ": " + std::strerror(error);
 }
-}  // namespace
 
-std::string forbidden_path_message(const std::string& path) { return "forbidden path: " + path; }
-
-bool is_valid_utf8(const std::string& text) { return mossfern::is_valid_utf8(text); }
-
-Outcome<std::string> read_allowed_text_file(const AllowedPaths& allowed, const std::string& path) {
-  using Result = Outcome<std::string>;
-  if (!allowed.permits(path)) return Result::fail(forbidden_path_message(path));
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Result::fail(system_error("cannot open", path));
-  std::string content;
-  std::string failure;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    failure = system_error("cannot read", path);
-  } else if (S_ISDIR(info.st_mode)) {
-    // A folder opens, but reading it is an error, not an empty text.
-    errno = EISDIR;
-    failure = system_error("cannot read", path);
-  } else {
-    if (!read_to_end(fd, content)) failure = system_error("cannot read", path);
+// A descriptor (O_PATH) of the folder, reached one part at a time from "/" without following any
+// link: the folder checked is the folder used, whatever is renamed or linked meanwhile. -1 with
+// errno set on failure; a link on the way is ELOOP.
+int open_folder_without_links(const std::filesystem::path& folder) {
+  int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (const auto& part : folder.relative_path()) {
+    if (fd < 0) return -1;
+    if (part.empty()) continue;
+    if (part == "." || part == "..") {
+      ::close(fd);
+      errno = EINVAL;
+      return -1;
+    }
+    const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int error = errno;
+    struct stat info {};
+    if (next < 0 && error == ENOTDIR && ::fstatat(fd, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode)) {
+      error = ELOOP;
+    }
+    ::close(fd);
+    fd = next;
+    errno = error;
   }
-  ::close(fd);
-  if (!failure.empty()) return Result::fail(failure);
-  if (!is_valid_utf8(content)) return Result::fail("not a UTF-8 text file: " + path);
-  return Result::ok(std::move(content));
+  return fd;
 }
-
-namespace {
 
 // The mode a newly created file gets from this process: 0666 less the umask (read without
 // changing it, since other threads may create files meanwhile).
@@ -62,28 +60,106 @@ mode_t new_file_mode() {
   return 0644;
 }
 
+// Creates a file of a name of its own beside `leaf` in the folder; -1 with errno set on failure.
+int create_temporary(int folder, const std::string& leaf, std::string& name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+    name = leaf + ".";
+    for (unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
-Status write_allowed_text_file(const AllowedPaths& allowed, const std::string& path, const std::string& contents) {
-  if (!allowed.permits(path)) return Status::fail(forbidden_path_message(path));
-  // A temporary name of its own beside the target: no file of the user's is ever taken for it.
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return Status::fail(system_error("cannot write", path));
-  struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : new_file_mode();
+std::string forbidden_path_message(const std::string& path) { return "forbidden path: " + path; }
+
+bool is_valid_utf8(const std::string& text) { return mossfern::is_valid_utf8(text); }
+
+Outcome<std::string> read_allowed_text_file(const AllowedPaths& allowed, const std::string& path) {
+  using Result = Outcome<std::string>;
+  const auto picked = allowed.find(path);
+  if (!picked) return Result::fail(forbidden_path_message(path));
+  // Opened at the checked place, not by the requested text again: a link flipped in between
+  // cannot lead anywhere else.
+  const int folder = open_folder_without_links(picked->path.parent_path());
+  if (folder < 0) return Result::fail(system_error("cannot open", path, errno));
+  // Non-blocking: a named pipe must not hold the main loop before it is refused.
+  const int fd = ::openat(folder, picked->path.filename().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  const int open_error = errno;
+  ::close(folder);
+  if (fd < 0) return Result::fail(system_error("cannot open", path, open_error));
+  std::string content;
   std::string failure;
-  if (::fchmod(fd, mode) != 0 || !write_all(fd, contents) || ::fsync(fd) != 0) {
-    failure = system_error("cannot write", path);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    failure = system_error("cannot read", path, errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    // A folder opens, but reading it is an error, not an empty text.
+    failure = system_error("cannot read", path, EISDIR);
+  } else if (!S_ISREG(info.st_mode)) {
+    failure = "cannot read " + path + ": not a regular file";
+  } else if (picked->identity && !(FileIdentity{info.st_dev, info.st_ino} == *picked->identity)) {
+    failure = "cannot read " + path + ": the file has been replaced since it was picked";
+  } else if (static_cast<std::uintmax_t>(info.st_size) > kMaxTextFileBytes) {
+    failure = "cannot read " + path + ": larger than 64 MiB";
+  } else if (!read_to_end(fd, content, kMaxTextFileBytes + 1)) {
+    failure = system_error("cannot read", path, errno);
+  } else if (content.size() > kMaxTextFileBytes) {
+    // It grew while being read, or claims a size it does not have.
+    failure = "cannot read " + path + ": larger than 64 MiB";
   }
-  if (::close(fd) != 0 && failure.empty()) failure = system_error("cannot write", path);
-  if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    failure = system_error("cannot write", path);
+  ::close(fd);
+  if (!failure.empty()) return Result::fail(failure);
+  if (!is_valid_utf8(content)) return Result::fail("not a UTF-8 text file: " + path);
+  return Result::ok(std::move(content));
+}
+
+Status write_allowed_text_file(AllowedPaths& allowed, const std::string& path, const std::string& contents) {
+  const auto picked = allowed.find(path);
+  if (!picked) return Status::fail(forbidden_path_message(path));
+  // Written at the checked place: a link asked for (or planted since) is never written through
+  // and never replaced; the file it led to is.
+  const int folder = open_folder_without_links(picked->path.parent_path());
+  if (folder < 0) return Status::fail(system_error("cannot write", path, errno));
+  const std::string leaf = picked->path.filename().string();
+
+  // The rewritten file keeps the old one's permissions, without set-user, set-group and sticky
+  // bits, and its owner and group (when we run as root, the new file would be root's).
+  struct stat existing {};
+  const bool replacing = ::fstatat(folder, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
+  const mode_t mode = replacing ? (existing.st_mode & 0777) : new_file_mode();
+
+  // A temporary name of its own beside the target: no file of the user's is ever taken for it.
+  std::string temporary;
+  const int fd = create_temporary(folder, leaf, temporary);
+  if (fd < 0) {
+    const int error = errno;
+    ::close(folder);
+    return Status::fail(system_error("cannot write", path, error));
   }
-  if (!failure.empty()) {
-    ::unlink(temporary.c_str());
-    return Status::fail(failure);
+  if (replacing && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    // Not ours to give away (we are no superuser): keep at least the group when we may.
+    (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
   }
+  int error = 0;
+  if (::fchmod(fd, mode) != 0 || !write_all(fd, contents) || ::fsync(fd) != 0) error = errno;
+  struct stat written {};
+  if (error == 0 && ::fstat(fd, &written) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::renameat(folder, temporary.c_str(), folder, leaf.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlinkat(folder, temporary.c_str(), 0);
+    ::close(folder);
+    return Status::fail(system_error("cannot write", path, error));
+  }
+  ::close(folder);
+  allowed.replaced(picked->path, FileIdentity{written.st_dev, written.st_ino});
   return Status::ok();
 }
 

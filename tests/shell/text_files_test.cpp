@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 namespace mossfern::shell {
 namespace {
@@ -99,6 +101,87 @@ TEST_F(TextFiles, FailuresAreReportedNotHidden) {
   allowed.allow(gone);
   EXPECT_NE(read_allowed_text_file(allowed, gone).error().find("cannot open " + gone), std::string::npos);
   EXPECT_NE(write_allowed_text_file(allowed, gone, "x").error().find("cannot write " + gone), std::string::npos);
+}
+
+TEST_F(TextFiles, ALinkFlippedBetweenCheckAndOpenNeverReadsAnUnpickedFile) {
+  write(dir / "secret.json", "{\"secret\":true}");
+  const std::string picked_text = "{\"pets\":[]}";
+  allowed.allow(dir / "picked.json");
+  fs::create_symlink(dir / "picked.json", dir / "link.json");
+  std::atomic<bool> stop{false};
+  std::thread flipper([&] {
+    // Each flip is one rename, so the link always exists and points one way or the other.
+    for (bool to_secret = true; !stop; to_secret = !to_secret) {
+      fs::create_symlink(to_secret ? dir / "secret.json" : dir / "picked.json", dir / "flip.json");
+      fs::rename(dir / "flip.json", dir / "link.json");
+    }
+  });
+  int picked_reads = 0, refused = 0, secret_reads = 0;
+  for (int i = 0; i < 20'000; ++i) {
+    const auto text = read_allowed_text_file(allowed, (dir / "link.json").string());
+    if (!text) ++refused;
+    else if (*text == picked_text) ++picked_reads;
+    else ++secret_reads;
+  }
+  stop = true;
+  flipper.join();
+  EXPECT_EQ(secret_reads, 0) << picked_reads << " picked, " << refused << " refused";
+  EXPECT_GT(picked_reads, 0);
+}
+
+TEST_F(TextFiles, WritingThroughALinkWritesThePickedFileAndKeepsTheLink) {
+  allowed.allow(dir / "picked.json");
+  fs::create_symlink(dir / "picked.json", dir / "link.json");
+  ASSERT_TRUE(write_allowed_text_file(allowed, (dir / "link.json").string(), "{\"pets\":[2]}").is_ok());
+  EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+  std::ifstream in(dir / "picked.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"pets\":[2]}");
+  // The file we wrote is the picked one from now on.
+  EXPECT_EQ(read_allowed_text_file(allowed, (dir / "picked.json").string()).value(), "{\"pets\":[2]}");
+}
+
+TEST_F(TextFiles, AFileSwappedInUnderThePickedNameIsNotRead) {
+  allowed.allow(dir / "picked.json");
+  write(dir / "other.json", "{\"other\":1}");
+  fs::rename(dir / "other.json", dir / "picked.json");
+  EXPECT_EQ(read_allowed_text_file(allowed, (dir / "picked.json").string()).error(),
+            "cannot read " + (dir / "picked.json").string() + ": the file has been replaced since it was picked");
+  allowed.allow(dir / "picked.json");  // picked again in the dialog
+  EXPECT_EQ(read_allowed_text_file(allowed, (dir / "picked.json").string()).value(), "{\"other\":1}");
+}
+
+TEST_F(TextFiles, OnlyRegularFilesOfAtMost64MiBAreRead) {
+  const fs::path fifo = dir / "pipe.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path big = dir / "big.json";
+  {
+    std::ofstream(big) << "";
+    fs::resize_file(big, kMaxTextFileBytes + 1);
+  }
+  // Nobody writes into the pipe, and the device never ends: a read that tried would hang or
+  // fill the memory.
+  const struct {
+    fs::path path;
+    std::string reason;
+  } refused[] = {{fifo, "not a regular file"}, {"/dev/zero", "not a regular file"}, {big, "larger than 64 MiB"}};
+  for (const auto& c : refused) {
+    allowed.allow(c.path);
+    EXPECT_EQ(read_allowed_text_file(allowed, c.path.string()).error(), "cannot read " + c.path.string() + ": " + c.reason);
+  }
+}
+
+TEST_F(TextFiles, ARewriteKeepsTheOwnerAndDropsSetIdBits) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file away";
+  const fs::path target = dir / "picked.json";
+  ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 06755), 0);
+  allowed.allow(target);
+  ASSERT_TRUE(write_allowed_text_file(allowed, target.string(), "{}").is_ok());
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
 }
 
 TEST(Utf8, ValidAndInvalidSequences) {
