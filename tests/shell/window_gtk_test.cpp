@@ -424,6 +424,45 @@ TEST(PageFlusher, WaitsForThePageOnceAndNeverLongerThanTheLimit) {
   }
 }
 
+TEST(MainWindow, APageReloadedAfterItsProcessEndedKeepsTheWindowHiddenUntilTheUserShowsIt) {
+  const struct {
+    const char* why;
+    bool shown_before, hidden_at_reload, page_shows;
+  } cases[] = {
+      {"the user had hidden it", true, true, false},
+      {"it was on screen", true, false, true},
+      {"the first start's page had not shown it yet", false, true, true},
+  };
+  for (const auto& c : cases) {
+    MainWindow window(main_window_definition(), WEBKIT_WEB_VIEW(webkit_web_view_new()), std::nullopt);
+    if (c.shown_before) {
+      ASSERT_TRUE(window.show().is_ok());
+    }
+    if (c.hidden_at_reload) {
+      ASSERT_TRUE(window.hide().is_ok());
+    }
+    window.keep_shown_state_through_reload();
+    ASSERT_TRUE(window.show_for_page().is_ok()) << c.why;
+    ASSERT_TRUE(window.focus_for_page().is_ok()) << c.why;
+    EXPECT_EQ(window.is_visible().value(), c.page_shows) << c.why;
+    // The tray (or a second start) always shows it, and the page's own requests work again.
+    ASSERT_TRUE(window.show().is_ok());
+    ASSERT_TRUE(window.hide().is_ok());
+    ASSERT_TRUE(window.show_for_page().is_ok());
+    EXPECT_TRUE(window.is_visible().value()) << c.why;
+  }
+}
+
+TEST(PageView, TheFailedLoadPageLinksOnlyBackToThePagesOwnOrigin) {
+  const auto page = failed_load_page("mossfern://app/index.html");
+  EXPECT_NE(page.find("Không mở được trang này"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"mossfern://app/index.html\">"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  for (const char* start : {"", "https://example.com/", "mossfern://app/\"><script>x()</script>"}) {
+    EXPECT_EQ(failed_load_page(start).find("<a "), std::string::npos) << start;
+  }
+}
+
 }  // namespace
 }  // namespace mossfern::shell
 
