@@ -1,26 +1,38 @@
 // The page's start: choose the layout once, mark the html element with it before the first
 // paint, and load only the chosen root's code. Until it has loaded the page stays empty over the
 // transparent window.
-import { lazy, StrictMode, Suspense } from "react";
+import { StrictMode, Suspense, type ComponentType } from "react";
 import { createRoot } from "react-dom/client";
 import "./main.css";
 import { isMobile } from "./data/runMode";
 import { RootErrorBoundary } from "./widget/RootErrorBoundary";
 
-const Root = isMobile
-  ? lazy(() => import("./mobile/MobileApp").then((m) => ({ default: m.MobileApp })))
-  : lazy(() => import("./widget/App").then((m) => ({ default: m.App })));
+// The root's module is fetched before the first render rather than through a suspending lazy
+// component: React holds back the reveal of suspended content for 300 ms after its fallback
+// was shown, which left the page blank that much longer at every start.
+const rootModule: Promise<ComponentType> = isMobile
+  ? import("./mobile/MobileApp").then((m) => m.MobileApp)
+  : import("./widget/App").then((m) => m.App);
 
 const html = document.documentElement;
 html.classList.remove(isMobile ? "is-desktop" : "is-mobile");
 html.classList.add(isMobile ? "is-mobile" : "is-desktop");
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <RootErrorBoundary>
-      <Suspense fallback={null}>
-        <Root />
-      </Suspense>
-    </RootErrorBoundary>
-  </StrictMode>,
+function start(Root: ComponentType) {
+  createRoot(document.getElementById("root")!).render(
+    <StrictMode>
+      <RootErrorBoundary>
+        <Suspense fallback={null}>
+          <Root />
+        </Suspense>
+      </RootErrorBoundary>
+    </StrictMode>,
+  );
+}
+
+// A root module that fails to load reaches the error boundary like an error while rendering.
+void rootModule.then(start, (error: unknown) =>
+  start(() => {
+    throw error;
+  }),
 );
