@@ -1,6 +1,6 @@
 // What is coming in the next days on the today screen: each hungry pet's next meal within a week
 // (late ones however late) and the vet visits logged within a month.
-import { daysBetween, formatDayShort, weekdayName } from "../data/days";
+import { addDays, daysBetween, formatDayShort, weekdayName } from "../data/days";
 import type { CareDocument, DayString, Pet } from "../data/document";
 import { feedStatus } from "../schedule";
 
@@ -25,8 +25,10 @@ export function upcomingItems(data: CareDocument, today: DayString): UpcomingIte
     items.push({ key: `${pet.id}f`, pet, type: "fed", date: status.nextFeed });
   }
   const petsById = new Map(data.pets.map((p) => [p.id, p]));
+  const last = addDays(today, VET_WINDOW_DAYS);
   for (const event of data.events) {
-    if (event.type !== "vet") continue;
+    // Day texts compare as days; the count below only confirms the few that pass.
+    if (event.type !== "vet" || !(event.date >= today && event.date <= last)) continue;
     const ahead = daysBetween(today, event.date);
     if (!(ahead >= 0 && ahead <= VET_WINDOW_DAYS)) continue;
     const pet = petsById.get(event.petId);
