@@ -362,6 +362,9 @@ describe("backup and settings", () => {
     const dialog = page.getByRole("dialog", { name: "Thống kê ẩn danh" });
     const box = await dialog.boundingBox();
     assert.ok(box.width <= 460, `consent box ${box.width} px wide`);
+    // The box takes focus at once, before any press: no browser ring may stand around it.
+    const focused = await dialog.evaluate((node) => [node === document.activeElement, getComputedStyle(node).outlineStyle]);
+    assert.deepEqual(focused, [true, "none"]);
     assert.deepEqual(await seriousViolations(page), []);
     await screenshot(page, "views-consent");
     await dialog.getByRole("button", { name: "Đồng ý" }).click();
