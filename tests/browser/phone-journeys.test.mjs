@@ -138,11 +138,15 @@ describe("phone layout", () => {
     const onTop = await page.evaluate(() => document.elementFromPoint(195, 800)?.closest(".sheet") !== null);
     assert.ok(onTop, "the sheet is the top layer at the bottom of the screen");
     await shot(page, "phone-day-sheet");
+    // What a layer covers is out of the keyboard's reach.
+    const inert = (selector) => page.locator(selector).evaluate((el) => el.closest("[inert]") !== null);
+    assert.deepEqual([await inert(".m-tabbar"), await inert(".m-pet"), await inert(".sheet")], [true, true, false]);
     await back(page);
     assert.equal(await sheet.count(), 0);
     assert.deepEqual(await layerHeadings(page), ["Mochi"]);
     await back(page);
     assert.equal(await page.locator(".m-layer").count(), 0);
+    assert.equal(await inert(".m-tabbar"), false);
     assert.equal(await depth(page), 0);
     assert.deepEqual(view.errors, []);
     await view.close();
