@@ -2,7 +2,6 @@
 // killed at the end, outside programs looked up before use, a WebDriver session on the real
 // program, and its web processes found through /proc.
 import { spawn, spawnSync } from "node:child_process";
-import { after } from "node:test";
 import fs from "node:fs";
 import net from "node:net";
 import os from "node:os";
@@ -14,13 +13,14 @@ export const probeProgram = path.join(build, "tests/shell/mossfern-fixture-test"
 export const silentNotificationServer = path.join(build, "tests/shell/silent-notification-server");
 export const driverProgram = process.env.WEBKIT_WEBDRIVER ?? "/usr/bin/WebKitWebDriver";
 
-const root = fs.mkdtempSync(path.join(os.tmpdir(), "mossfern-window-"));
+let root = null;  // made by the first scratch()
 const children = new Set();
 
-after(() => {
+// Kills every child still running and removes the scratch folders: `after(cleanUp)` in a test file.
+export function cleanUp() {
   for (const child of children) kill(child);
-  fs.rmSync(root, { recursive: true, force: true });
-});
+  if (root) fs.rmSync(root, { recursive: true, force: true });
+}
 
 // The Debian package of each outside program, from the table the check script reads.
 function packageOf(name) {
@@ -64,6 +64,7 @@ export function kill(child, signal = "SIGKILL") {
 
 // Data, cache, config and runtime folders of one scenario.
 export function scratch(name) {
+  root ??= fs.mkdtempSync(path.join(os.tmpdir(), "mossfern-window-"));
   const base = path.join(root, name);
   const env = {
     XDG_DATA_HOME: path.join(base, "data"),

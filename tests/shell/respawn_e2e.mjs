@@ -1,13 +1,14 @@
 // Window tests of a page that dies under the window: the real program reloads its start page when
 // the web process is killed, gives up after repeated ends, stays responsive while a notification
 // server hangs, and shows its own failed-load page without the bridge.
-import { test } from "node:test";
+import { after, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 
 import {
   chooseLastTrayItem,
+  cleanUp,
   kill,
   requireProgram,
   scratch,
@@ -21,6 +22,8 @@ import {
   webProcesses,
   within,
 } from "./harness.mjs";
+
+after(cleanUp);
 
 const pets = ["Mít", "Sữa", "Bơ"].map((name, i) => ({
   id: `pet-${i}`,
