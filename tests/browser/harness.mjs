@@ -190,7 +190,8 @@ export async function openPage(browser, url, options = {}) {
   if (Number.isNaN(start)) throw new Error(`not a moment: ${now}`);
   if (clock === "fixed" || clock === "running") await page.addInitScript(standInDate, { start, flowing: clock === "running" });
   else if (clock === "paused") {
-    await page.clock.install({ time: start });
+    // Installed clocks run until paused, and pausing cannot go back: start a minute early.
+    await page.clock.install({ time: start - 60_000 });
     await page.clock.pauseAt(start);
   }
   else if (clock !== false) throw new Error(`unknown clock mode ${clock}`);
