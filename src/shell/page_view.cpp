@@ -103,6 +103,8 @@ gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError
   }
   std::fprintf(stderr, "mossfern: cannot load %s: %s\n", uri ? uri : "", error ? error->message : "");
   std::fflush(stderr);
+  // Our own page failing leaves the view empty rather than trying it again and again.
+  if (g_strcmp0(uri, kFailedLoadAddress) == 0) return TRUE;
   state->failed_load_page_pending = true;
   const auto page = failed_load_page(state->options.start_uri);
   webkit_web_view_load_html(view, page.c_str(), kFailedLoadAddress);
