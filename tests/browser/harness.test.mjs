@@ -5,7 +5,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
 import { careDocument, pet } from "./fixtures.mjs";
-import { readStored, serveFolder, startSession, waitForStored } from "./harness.mjs";
+import { readStored, seriousViolations, serveFolder, startSession, waitForStored } from "./harness.mjs";
 
 const site = mkdtempSync(path.join(tmpdir(), "mossfern-harness-"));
 mkdirSync(path.join(site, "assets"));
@@ -139,6 +139,29 @@ describe("pages", () => {
       assert.deepEqual(device.slice(0, 2), [390, 844]);
       assert.match(device[2], /Android/);
       assert.equal(device[3], true);
+    } finally {
+      await view.close();
+    }
+  });
+
+  it("audit: only what the design does on purpose is let through", async () => {
+    const view = await session.open("/");
+    try {
+      await view.page.setContent(`<!doctype html><html lang="vi"><head><title>a</title></head><body><main>
+        <p style="color:#80837a;background:#fff">chữ phụ của giao diện</p>
+        <p style="color:#aaaaaa;background:#fff">chữ quá nhạt</p>
+        <button class="cal-cell" aria-label="Ngày 15: Cho ăn">15 +4</button>
+        <button class="other" aria-label="Lưu lại">Xoá</button>
+      </main></body></html>`);
+      const found = await seriousViolations(view.page);
+      assert.deepEqual(
+        found.map((v) => [v.id, v.nodes]),
+        [
+          ["color-contrast", ["p:nth-child(2)"]],
+          ["label-content-name-mismatch", [".other"]],
+        ],
+      );
+      assert.equal((await seriousViolations(view.page, "main", { byDesign: false })).find((v) => v.id === "color-contrast").nodes.length, 2);
     } finally {
       await view.close();
     }
