@@ -84,7 +84,7 @@ export function PetLayer({ pet, data, onBack, onEdit, onPickDay, onDelete, care,
                 predicted={predicted}
               />
             </div>
-            <PetStats pet={pet} events={data.events} today={today} />
+            <PetStats pet={pet} events={events} today={today} />
           </>
         )}
         {tab === "logs" && <LogList events={events} onDelete={onDelete} onAdd={() => onPickDay(today)} />}

@@ -10,7 +10,7 @@ import { formatWeight, lastEvent, lastValue, petEventsSorted } from "../views/ev
 
 export interface PetStatsProps {
   pet: Pet;
-  /** The live events (all pets'); the pet's are picked. */
+  /** Live events; only the pet's are read, so the pet's own list is the cheapest to give. */
   events: readonly CareEvent[];
   today: DayString;
 }

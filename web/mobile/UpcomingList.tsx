@@ -12,7 +12,9 @@ export interface UpcomingListProps {
 }
 
 export function UpcomingList({ data, today, onOpenPet }: UpcomingListProps) {
-  const items = useMemo(() => upcomingItems(data, today), [data, today]);
+  // Keyed by the lists, not the view: a change of the settings alone keeps the list.
+  const { pets, events } = data;
+  const items = useMemo(() => upcomingItems(pets, events, today), [pets, events, today]);
   return (
     <section className="m-section">
       <h2>Sắp tới</h2>

@@ -1,7 +1,7 @@
 // What is coming in the next days on the today screen: each hungry pet's next meal within a week
 // (late ones however late) and the vet visits logged within a month.
 import { addDays, daysBetween, formatDayShort, weekdayName } from "../data/days";
-import type { CareDocument, DayString, Pet } from "../data/document";
+import type { CareEvent, DayString, Pet } from "../data/document";
 import { feedStatus } from "../schedule";
 
 export const MEAL_WINDOW_DAYS = 7;
@@ -14,19 +14,19 @@ export interface UpcomingItem {
   date: DayString;
 }
 
-/** `data` is the live view. */
-export function upcomingItems(data: CareDocument, today: DayString): UpcomingItem[] {
+/** Over the live view's pets and events. */
+export function upcomingItems(pets: readonly Pet[], events: readonly CareEvent[], today: DayString): UpcomingItem[] {
   const items: UpcomingItem[] = [];
-  for (const pet of data.pets) {
-    const status = feedStatus(pet, data.events, today);
+  for (const pet of pets) {
+    const status = feedStatus(pet, events, today);
     if (status.nextFeed === undefined || status.sinceFed === 0) continue;
     // A day that does not parse gives NaN and is left out like one too far ahead.
     if (!(daysBetween(today, status.nextFeed) <= MEAL_WINDOW_DAYS)) continue;
     items.push({ key: `${pet.id}f`, pet, type: "fed", date: status.nextFeed });
   }
-  const petsById = new Map(data.pets.map((p) => [p.id, p]));
+  const petsById = new Map(pets.map((p) => [p.id, p]));
   const last = addDays(today, VET_WINDOW_DAYS);
-  for (const event of data.events) {
+  for (const event of events) {
     // Day texts compare as days; the count below only confirms the few that pass.
     if (event.type !== "vet" || !(event.date >= today && event.date <= last)) continue;
     const ahead = daysBetween(today, event.date);
