@@ -34,6 +34,7 @@ import { SettingsPanel } from "../../../web/views/SettingsPanel";
 import { squarePhoto } from "../../../web/views/squarePhoto";
 import { BackupDialog } from "../../../web/widget/BackupDialog";
 import { TitleBar } from "../../../web/widget/TitleBar";
+import { dayEvents, fillInItems, selectedPetOf } from "../../../web/widget/widgetDerived";
 
 declare global {
   interface Window {
@@ -82,7 +83,7 @@ function Fixture() {
   const [formMode, setFormMode] = useState<"add" | "edit" | undefined>(undefined);
   const [backupOpen, setBackupOpen] = useState(false);
 
-  const pet = data.pets.find((p) => p.id === data.settings.selectedPetId) ?? data.pets[0];
+  const pet = selectedPetOf(data);
   const petEvents = useMemo(() => (pet ? data.events.filter((e) => e.petId === pet.id) : []), [pet, data.events]);
   const predicted = useMemo(
     () => (pet ? predictEvents(pet, data.events, data.tasks, today, addDays(today, PREDICTION_DAYS)) : []),
@@ -91,9 +92,7 @@ function Fixture() {
   if (!ready) return null;
 
   const onBackfill = (days: DayString[]) => {
-    if (!pet) return;
-    const meal = { type: "fed", time: "", qty: 1, auto: true, ...(pet.prey !== undefined ? { text: pet.prey } : {}) };
-    care.addEvents(pet.id, days.map((date) => ({ date, e: meal })));
+    if (pet) care.addEvents(pet.id, fillInItems(pet, days));
   };
 
   let content: ReactNode = null;
@@ -132,9 +131,7 @@ function Fixture() {
             key={selectedDay}
             pet={pet}
             day={selectedDay}
-            events={petEvents
-              .filter((e) => e.date === selectedDay)
-              .sort((a, b) => ((a.time ?? "") < (b.time ?? "") ? -1 : (a.time ?? "") > (b.time ?? "") ? 1 : 0))}
+            events={dayEvents(petEvents, selectedDay)}
             onAdd={(entry) => care.addEvent(pet.id, selectedDay, entry)}
             onDelete={care.deleteEvent}
             onClose={() => setSelectedDay(undefined)}
