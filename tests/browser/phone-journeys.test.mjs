@@ -46,6 +46,23 @@ async function shot(page, name) {
   return screenshot(page, name);
 }
 
+/** Where the Tab key's focus goes, in first-reached order (the page's own body left out). */
+async function tabStops(page) {
+  const seen = [];
+  for (let i = 0; i < 40; i++) {
+    await page.keyboard.press("Tab");
+    const where = await page.evaluate(() => {
+      const el = document.activeElement;
+      for (const [name, selector] of [["sheet", ".sheet"], ["layer", ".m-layer"], ["tabbar", ".m-tabbar"], ["screen", ".m-screen"]]) {
+        if (el?.closest(selector)) return name;
+      }
+      return null;
+    });
+    if (where && !seen.includes(where)) seen.push(where);
+  }
+  return seen.sort();
+}
+
 const depth = (page) => page.evaluate(() => history.state?.depth);
 const layerHeadings = (page) => page.locator(".m-layer h1").allTextContents();
 const tab = (page, name) => page.locator(".m-tabbar").getByRole("button", { name, exact: true });
@@ -139,14 +156,13 @@ describe("phone layout", () => {
     assert.ok(onTop, "the sheet is the top layer at the bottom of the screen");
     await shot(page, "phone-day-sheet");
     // What a layer covers is out of the keyboard's reach.
-    const inert = (selector) => page.locator(selector).evaluate((el) => el.closest("[inert]") !== null);
-    assert.deepEqual([await inert(".m-tabbar"), await inert(".m-pet"), await inert(".sheet")], [true, true, false]);
+    assert.deepEqual(await tabStops(page), ["sheet"]);
     await back(page);
     assert.equal(await sheet.count(), 0);
     assert.deepEqual(await layerHeadings(page), ["Mochi"]);
     await back(page);
     assert.equal(await page.locator(".m-layer").count(), 0);
-    assert.equal(await inert(".m-tabbar"), false);
+    assert.deepEqual(await tabStops(page), ["screen", "tabbar"]);
     assert.equal(await depth(page), 0);
     assert.deepEqual(view.errors, []);
     await view.close();
