@@ -85,6 +85,8 @@ test("a killed web process is replaced in the same window; the fourth end within
     assert.equal(load.json, documentText);
     await pageSettled(session);
     assert.deepEqual(await session.invoke("window|is_visible"), { value: true });
+    // The page may have saved its window's place by now; from here on the file must not change.
+    const saved = fs.readFileSync(file, "utf8");
 
     // Ends 1 to 3 are restarted; before the third the user has hidden the window to the tray.
     for (const round of [1, 2, 3]) {
@@ -92,10 +94,11 @@ test("a killed web process is replaced in the same window; the fourth end within
       killWebProcess(program.child);
       await session.close();
       ({ session, load } = await pageAnswers(program, 5000));
-      assert.equal(load.json, documentText, `round ${round}`);
+      assert.equal(load.json, saved, `round ${round}: the same document`);
       await pageSettled(session);
       const visible = await session.invoke("window|is_visible");
       assert.deepEqual(visible, { value: round < 3 }, `round ${round}: the window keeps its shown or hidden state`);
+      assert.equal(fs.readFileSync(file, "utf8"), saved, `round ${round}: the care document is as it was`);
     }
     assert.equal(program.child.exitCode, null);
     assert.equal(program.child.stderrText.match(/web process crashed; reloading the start page/g)?.length, 3,
@@ -107,7 +110,7 @@ test("a killed web process is replaced in the same window; the fourth end within
       "give-up line");
     const box = await waitFor(() => visibleWindows("Mossfern").find((w) => w.width > 100), 5000, "give-up box");
     assert.ok(box);
-    assert.equal(fs.readFileSync(file, "utf8"), documentText, "the care document was not touched");
+    assert.equal(fs.readFileSync(file, "utf8"), saved, "the care document is as it was");
 
     await chooseLastTrayItem();
     assert.deepEqual(await within(program.child.exited, 10_000, "tray quit"), { code: 0, signal: null },
