@@ -16,7 +16,9 @@ inline constexpr const char* kBridgeHandlerName = "mossfern";
 
 // Any frame can post to the handler, so a message is bounded before it is parsed: deeper trees
 // would overflow the stack in the copies and dumps that follow, bigger ones stall the main loop.
-inline constexpr std::size_t kMaxBridgeMessageBytes = std::size_t{8} << 20;
+// The size bound leaves room for a save: the whole care document travels in one call, and years
+// of events with the pets' photos, escaped once more inside the message, pass 8 MiB easily.
+inline constexpr std::size_t kMaxBridgeMessageBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxBridgeNesting = 256;
 
 struct BridgeMessage {
