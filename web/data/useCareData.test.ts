@@ -327,3 +327,18 @@ describe("merging and replacing", () => {
     expect(stats.trackEvent).toHaveBeenCalledWith("import_backup", { mode: "merge" });
   });
 });
+
+describe("the live view", () => {
+  it("keeps its record lists across a change of the settings alone, and renews them with the records", async () => {
+    const hook = await mount();
+    const before = hook.result.current.data;
+    act(() => hook.result.current.selectPet("p1"));
+    const after = hook.result.current.data;
+    expect(after.settings.selectedPetId).toBe("p1");
+    expect(after.events).toBe(before.events);
+    expect(after.pets).toBe(before.pets);
+    act(() => hook.result.current.deleteEvent("e1"));
+    expect(hook.result.current.data.events).not.toBe(before.events);
+    expect(hook.result.current.data.events.map((e) => e.id)).toEqual(["e2"]);
+  });
+});

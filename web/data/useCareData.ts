@@ -162,7 +162,15 @@ export function useCareData(): CareData {
     };
   }, []);
 
-  const data = useMemo(() => liveView(state.raw), [state.raw]);
+  // The live lists are kept while the document's own lists stay the same: a change of the
+  // settings alone (selecting a pet, a window move, the statistics answer) then keeps every memo
+  // and schedule index keyed by them instead of filtering and indexing every event again.
+  const { pets, events, tasks } = state.raw;
+  const lists = useMemo(() => liveView({ ...emptyCareDocument(), pets, events, tasks }), [pets, events, tasks]);
+  const data = useMemo(
+    () => ({ ...state.raw, pets: lists.pets, events: lists.events, tasks: lists.tasks }),
+    [state.raw, lists],
+  );
   const dismissNotice = () => setState((s) => ({ ...s, notice: undefined }));
 
   return { ...operations, data, raw: state.raw, ready: state.ready, notice: state.notice, dismissNotice };

@@ -14,14 +14,11 @@ import { SettingsScreen } from "./SettingsScreen";
 import { TabBar, type Tab } from "./TabBar";
 import { TodayScreen } from "./TodayScreen";
 import { useLayers } from "./useLayers";
-import { useSteadyView } from "./useSteadyView";
 import "./phone.css";
 
 export function MobileApp() {
-  const loaded = useCareData();
-  const { raw, ready, notice, dismissNotice, update, selectPet, updatePet } = loaded;
-  const data = useSteadyView(raw, loaded.data);
-  const care = { ...loaded, data };
+  const care = useCareData();
+  const { data, raw, ready, notice, dismissNotice, update, selectPet, updatePet } = care;
   const { layers, push, pop } = useLayers();
   const consent = useConsent(data, ready, update);
   useReminders(raw, ready, (petId) => updatePet(petId, { remind: true }));
