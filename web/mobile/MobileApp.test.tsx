@@ -33,8 +33,11 @@ beforeEach(() => {
   // lasts for a page's life: each test is a fresh page.
   vi.resetModules();
 });
-afterEach(() => {
+afterEach(async () => {
   cleanup();
+  // A save still waiting on its timer would land in the next test's storage: write it now.
+  const { flushSave } = await import("../data/persistence");
+  await flushSave().catch(() => undefined);
   vi.useRealTimers();
 });
 
