@@ -30,7 +30,9 @@ test("each missing program of the asked groups is named once with its package", 
   const expected = [...new Map(table
     .filter(([group, program]) => ["window", "fuzz"].includes(group) && program !== "xdotool")
     .filter(([, program]) => !program.startsWith("/") || !fs.existsSync(program))
-    .map(([, program, pkg]) => [program, `missing program: ${program} (Debian package ${pkg})`])).values()];
+    .map(([, program, pkg]) => [program, pkg === "-"
+      ? `missing program: ${program} (scripts/install-node installs it)`
+      : `missing program: ${program} (Debian package ${pkg})`])).values()];
   assert.equal(status, 1);
   assert.deepEqual(lines.toSorted(), expected.toSorted());
   assert.ok(lines.includes("missing program: trayer (Debian package trayer)"));
@@ -47,7 +49,7 @@ test("a Node.js too old for the page build is named", () => {
   for (const { version, named } of cases) {
     stub("node", `#!/bin/sh\necho ${version}\n`);
     const { lines } = check("build");
-    const line = `too old: node ${version} (the page build needs Node.js 20.19 or newer)`;
+    const line = `too old: node ${version} (the page build needs Node.js 20.19 or newer; scripts/install-node installs it)`;
     assert.equal(lines.includes(line), named, `${version}: ${lines.join(" | ")}`);
   }
 });
