@@ -1,6 +1,9 @@
 // Care documents for the widget benchmarks: `pets` pets and `events` events spread over the last
 // three years up to `today`, the same for the same arguments. Every pet gets a share of every
-// event type, so the calendar of any month has icons to draw.
+// event type, so the calendar of any month has icons to draw. With `shown` set, the first `shown`
+// events all belong to the first (selected) pet and lie within the last `shownDays` days, and the
+// rest belong to the other pets: two such documents that differ only in `events` show the same
+// calendar, so what differs between them is the size of the document alone.
 const TYPES = ["fed", "poop", "shed", "weight", "length", "vet", "task", "note"];
 const SPECIES = ["snake", "lizard", "turtle", "frog", "cat", "dog", "bird", "rabbit", "hamster", "fish", "other"];
 const SPAN_DAYS = 3 * 365;
@@ -19,7 +22,7 @@ export function petId(n) {
   return uuid("a", n);
 }
 
-export function benchDocument({ pets = 20, events = 50_000, today, settings = {} }) {
+export function benchDocument({ pets = 20, events = 50_000, today, settings = {}, shown = 0, shownDays = 400 }) {
   const petList = [];
   for (let i = 0; i < pets; i++) {
     petList.push({
@@ -36,10 +39,14 @@ export function benchDocument({ pets = 20, events = 50_000, today, settings = {}
   const eventList = [];
   for (let i = 0; i < events; i++) {
     const type = TYPES[i % TYPES.length];
-    const date = dayBefore(today, Math.floor((i * SPAN_DAYS) / events));
+    const focused = i < shown;
+    const date = focused
+      ? dayBefore(today, Math.floor((i * shownDays) / shown))
+      : dayBefore(today, Math.floor(((i - shown) * SPAN_DAYS) / (events - shown)));
+    const owner = focused ? 0 : shown > 0 ? 1 + (Math.floor(i / TYPES.length) % (pets - 1)) : Math.floor(i / TYPES.length) % pets;
     const e = {
       id: uuid("b", i),
-      petId: petId(Math.floor(i / TYPES.length) % pets),
+      petId: petId(owner),
       date,
       type,
       time: `${String(8 + (i % 12)).padStart(2, "0")}:${String((i * 7) % 60).padStart(2, "0")}`,
