@@ -1,0 +1,270 @@
+// The widget through the real program under Xvfb (scripts/test-window runs this file): the program
+// is started with its own XDG folders and a remote inspector port, WebKitWebDriver attaches to it
+// and presses the page's elements, and the window is seen from outside with xdotool. Each
+// scenario gets its own folders; every child is killed at the end.
+import { spawn, spawnSync } from "node:child_process";
+import { after, test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+
+const build = path.resolve(process.env.MOSSFERN_BUILD_DIR ?? "build");
+const program = path.join(build, "src/shell/mossfern");
+const driverProgram = process.env.WEBKIT_WEBDRIVER ?? "/usr/bin/WebKitWebDriver";
+const root = fs.mkdtempSync(path.join(os.tmpdir(), "mossfern-widget-"));
+const children = new Set();
+const EDGE_MARGIN = 12;
+const WIDTH = 640;
+const HEIGHT = 440;
+
+after(() => {
+  for (const child of children) kill(child);
+  fs.rmSync(root, { recursive: true, force: true });
+});
+
+function kill(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  try {
+    process.kill(-child.pid, "SIGKILL");
+  } catch {
+    child.kill("SIGKILL");
+  }
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function within(promise, ms, what) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: no result within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+async function waitFor(check, ms, what) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`${what}: not within ${ms} ms`);
+    await sleep(100);
+  }
+}
+
+function readJson(file) {
+  try {
+    return JSON.parse(fs.readFileSync(file, "utf8"));
+  } catch {
+    return undefined;
+  }
+}
+
+/** The program's local day, as the page writes it. */
+function localDay() {
+  const now = new Date();
+  return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, "0")}-${String(now.getDate()).padStart(2, "0")}`;
+}
+
+function folders(name) {
+  const base = path.join(root, name);
+  const env = {
+    XDG_DATA_HOME: path.join(base, "data"),
+    XDG_CACHE_HOME: path.join(base, "cache"),
+    XDG_CONFIG_HOME: path.join(base, "config"),
+    XDG_CONFIG_DIRS: path.join(base, "config-dirs"),
+    XDG_RUNTIME_DIR: path.join(base, "run"),
+  };
+  for (const dir of Object.values(env)) fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
+  const dataDir = path.join(env.XDG_DATA_HOME, "com.nimbrel.mossfern");
+  fs.mkdirSync(dataDir, { recursive: true });
+  return { env: { ...process.env, ...env }, dataDir };
+}
+
+function start(file, args, env) {
+  const child = spawn(file, args, { env, detached: true, stdio: ["ignore", "ignore", "pipe"] });
+  children.add(child);
+  child.stderrText = "";
+  child.stderr.on("data", (chunk) => (child.stderrText += chunk));
+  child.exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+  return child;
+}
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+const PET_ID = "a0000000-0000-4000-8000-000000000001";
+/** One pet, the statistics question answered, no remembered window position. */
+function careFile(extra = {}) {
+  return JSON.stringify({
+    version: 3,
+    pets: [{ id: PET_ID, name: "Mochi", species: "snake", sex: "female", prey: "chuột", createdAt: "2026-01-01T00:00:00.000Z",
+      updatedAt: "2026-01-01T00:00:00.000Z" }],
+    events: [],
+    tasks: [],
+    settings: { analyticsConsent: false, analyticsId: "0f1e2d3c-4b5a-4968-8776-655443322110" },
+    ...extra,
+  });
+}
+
+/**
+ * Starts the program with a remote inspector port and attaches WebKitWebDriver to it, so the
+ * program's own exit code stays ours to see. Resolves with the program and a WebDriver client.
+ */
+async function startDriven(env) {
+  const inspectorPort = await freePort();
+  const driverPort = await freePort();
+  const app = start(program, ["--automation"], { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}` });
+  const driver = start(driverProgram, [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], env);
+  const call = async (method, route, body) => {
+    const response = await fetch(`http://127.0.0.1:${driverPort}${route}`, {
+      method,
+      headers: { "content-type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(30_000),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`${method} ${route}: ${JSON.stringify(answer)}`);
+    return answer.value;
+  };
+  let session;
+  for (let attempt = 0; attempt < 100 && !session; ++attempt) {
+    if (app.exitCode !== null) throw new Error(`the program ended: ${app.stderrText}`);
+    try {
+      session = await call("POST", "/session", { capabilities: {} });
+    } catch {
+      await sleep(150);
+    }
+  }
+  assert.ok(session, "the driver attached to the program");
+  const base = `/session/${session.sessionId}`;
+  const page = {
+    run: (script, ...args) => call("POST", `${base}/execute/sync`, { script, args }),
+    /** Resolves with what the shell answers to one of its calls from the page. */
+    invoke: (name, args = {}) =>
+      call("POST", `${base}/execute/async`, {
+        script: `const done = arguments[arguments.length - 1];
+          window.mossfernShell.invoke(arguments[0], arguments[1]).then((value) => done({ value }), (error) => done({ error }));`,
+        args: [name, args],
+      }),
+    find: async (css) => Object.values(await call("POST", `${base}/element`, { using: "css selector", value: css }))[0],
+    /** Waits until an element matches `css` and is shown, then presses it as a person would. */
+    click: async (css) => {
+      const id = await waitFor(() => page.find(css).catch(() => undefined), 15_000, `element ${css}`);
+      await call("POST", `${base}/element/${id}/click`, {});
+    },
+    /** Empties a field, then types into it. */
+    type: async (css, text) => {
+      const id = await waitFor(() => page.find(css).catch(() => undefined), 15_000, `element ${css}`);
+      await call("POST", `${base}/element/${id}/clear`, {});
+      await call("POST", `${base}/element/${id}/value`, { text });
+    },
+    text: async (css) => call("GET", `${base}/element/${await page.find(css)}/text`),
+    close: () => call("DELETE", base).catch(() => {}),
+  };
+  const stop = async () => {
+    await page.close();
+    kill(driver);
+    kill(app);
+  };
+  return { app, page, stop };
+}
+
+/** The viewable top-level windows titled "Mossfern", as xdotool sees them on the display. */
+function shownWindows() {
+  const found = spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Mossfern$"], { encoding: "utf8", timeout: 5000 });
+  return (found.stdout ?? "").split("\n").filter(Boolean);
+}
+
+function geometry(id) {
+  const answer = spawnSync("xdotool", ["getwindowgeometry", "--shell", id], { encoding: "utf8", timeout: 5000 });
+  return Object.fromEntries((answer.stdout ?? "").split("\n").filter(Boolean).map((line) => line.split("=")).map(([k, v]) => [k, Number(v)]));
+}
+
+test("the first start shows the widget at the work area's bottom-right corner and remembers the spot", async () => {
+  const { env, dataDir } = folders("first-start");
+  fs.writeFileSync(path.join(dataDir, "mossfern.json"), careFile());
+  const { page, stop } = await startDriven(env);
+  try {
+    const [id] = await waitFor(() => shownWindows().length === 1 && shownWindows(), 20_000, "the widget's window shown");
+    const { value: monitors } = await page.invoke("window|available_monitors");
+    const { value: current } = await page.invoke("window|current_monitor");
+    const monitor = current ?? monitors[0];
+    assert.equal(monitor.scaleFactor, 1);
+    const { position, size } = monitor.workArea;
+    const expected = { x: position.x + size.width - WIDTH - EDGE_MARGIN, y: position.y + size.height - HEIGHT - EDGE_MARGIN };
+    const seen = geometry(id);
+    assert.deepEqual({ x: seen.X, y: seen.Y, width: seen.WIDTH, height: seen.HEIGHT }, { ...expected, width: WIDTH, height: HEIGHT });
+    // The placement is a move like any other: about 400 ms later the spot is in the document.
+    const saved = await waitFor(() => readJson(path.join(dataDir, "mossfern.json"))?.settings?.windowPos, 5_000, "windowPos saved");
+    assert.deepEqual(saved, expected);
+  } finally {
+    await stop();
+  }
+});
+
+test("a meal logged in the day panel lands in the main file and today's daily backup; hidden to the tray, a second start shows the widget again; quitting saves first and ends with 0", async () => {
+  const { env, dataDir } = folders("meal");
+  fs.writeFileSync(path.join(dataDir, "mossfern.json"), careFile());
+  const { app, page, stop } = await startDriven(env);
+  try {
+    await waitFor(() => shownWindows().length === 1, 20_000, "the widget's window shown");
+    const today = localDay();
+    await page.click(".cal-cell.today");
+    await page.click(".sheet .quick-btn:nth-child(1)"); // "Cho ăn", the first quick button
+    await page.type(".quick-form input.grow", "chuột đông lạnh");
+    await page.click(".quick-form .btn.primary");
+    const mealIn = (doc) => doc?.events?.find((e) => e.type === "fed" && e.date === today && e.petId === PET_ID && e.text === "chuột đông lạnh");
+    const meal = await waitFor(() => mealIn(readJson(path.join(dataDir, "mossfern.json"))), 5_000, "the meal in mossfern.json");
+    const backup = await waitFor(() => readJson(path.join(dataDir, "backups", `mossfern-${today}.json`)), 5_000, "today's backup");
+    assert.deepEqual(mealIn(backup), meal);
+    assert.ok(await page.run("return document.querySelector('.sheet .day-events')?.textContent.includes('chuột đông lạnh')"),
+      "the day panel lists the meal");
+
+    await page.click('.titlebar button[title="Thu nhỏ xuống khay hệ thống"]');
+    await waitFor(() => shownWindows().length === 0, 5_000, "the window hidden");
+    assert.equal(app.exitCode, null, "hiding keeps the program running");
+    const second = start(program, [], env);
+    assert.deepEqual(await within(second.exited, 20_000, "second start"), { code: 0, signal: null }, second.stderrText);
+    await waitFor(() => shownWindows().length === 1, 5_000, "the window shown again by the second start");
+
+    // A change pressed just before quitting is saved by the quit itself, well inside the save delay.
+    await page.run("document.querySelector('.sheet') || document.querySelector('.cal-cell.today').click();");
+    await page.click(".sheet .quick-btn:nth-child(2)"); // "Vệ sinh" logs at once
+    await page.click('.titlebar button[title="Thoát"]');
+    assert.deepEqual(await within(app.exited, 15_000, "quit"), { code: 0, signal: null }, app.stderrText);
+    const saved = readJson(path.join(dataDir, "mossfern.json"));
+    assert.ok(saved.events.some((e) => e.type === "poop" && e.date === today), "the last change was saved before the exit");
+  } finally {
+    await stop();
+  }
+});
+
+test("a damaged main file at start shows the recovery notice and the rebuilt document", async () => {
+  const { env, dataDir } = folders("recovery");
+  fs.writeFileSync(path.join(dataDir, "mossfern.json"), '{"pets": [ damaged');
+  fs.writeFileSync(path.join(dataDir, "mossfern.json.bak"), careFile());
+  const { page, stop } = await startDriven(env);
+  try {
+    await waitFor(() => shownWindows().length === 1, 20_000, "the widget's window shown");
+    const setAside = fs.readdirSync(dataDir).find((name) => /^mossfern\.corrupt-\d+\.json$/.test(name));
+    assert.ok(setAside, "the damaged file was set aside");
+    assert.equal(fs.readFileSync(path.join(dataDir, setAside), "utf8"), '{"pets": [ damaged');
+    const notice = await waitFor(() => page.text(".notice[role=alert]").catch(() => undefined), 10_000, "the notice bar");
+    assert.equal(notice.trim(),
+      `File dữ liệu bị hỏng nên đã tự khôi phục từ bản sao lưu “mossfern.json.bak”. File hỏng được giữ lại với tên “${setAside}”.`);
+    assert.ok(await page.run("return [...document.querySelectorAll('.pet-row')].some((row) => row.textContent.includes('Mochi'))"),
+      "the rebuilt document's pet is listed");
+  } finally {
+    await stop();
+  }
+});
