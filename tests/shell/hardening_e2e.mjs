@@ -133,8 +133,9 @@ test("a hand-over client that trickles one byte every 0.9 s does not hold up the
     await sleep(300);
     for (let call = 0; call < 4; ++call) {
       const begun = Date.now();
+      // The widget saves its placed position on its own, so a daily backup may be listed.
       const answer = await session.invoke("list_backups", {}, 15_000);
-      assert.deepEqual(answer, { value: [] });
+      assert.ok(Array.isArray(answer.value), JSON.stringify(answer));
       assert.ok(Date.now() - begun < 2000, `call ${call} took ${Date.now() - begun} ms`);
       await sleep(400);
     }
