@@ -266,23 +266,32 @@ export async function randomRun(session, { seed, actions = 300, checkEvery = 100
     await addDocumentRules(page);
     await page.locator(".widget").waitFor();
     page.on("dialog", (box) => void (c.chance(0.5) ? box.accept() : box.dismiss()).catch(() => {}));
-    page.on("filechooser", async (picker) => {
-      try {
-        const accept = (await picker.element().getAttribute("accept")) ?? "";
-        if (accept.includes("image")) {
-          const broken = c.chance(0.2);
-          await picker.setFiles({ name: broken ? "hong.png" : "anh.png", mimeType: "image/png", buffer: broken ? Buffer.from("not a picture") : PICTURE });
-          steps.push(`  (chose a ${broken ? "broken " : ""}picture)`);
-        } else {
-          const text = await page.evaluate((key) => localStorage.getItem(key), STORAGE_KEY);
-          const file = importFile(c, text === null ? null : JSON.parse(text), await page.evaluate(() => Date.now()));
-          await picker.setFiles({ name: file.name, mimeType: "application/json", buffer: Buffer.from(file.text) });
-          steps.push(`  (chose ${file.name}, ${file.text.length} characters)`);
-        }
-      } catch (error) {
-        steps.push(`  (file chooser: ${error.message})`);
-      }
+    // Files come from a stream of their own, and each chooser is answered before the next action,
+    // so a seed replays the same run.
+    const files = chooser(seededRandom(seed ^ 0x5bd1e995));
+    const note = (line) => {
+      steps.push(line);
+      if (verbose) log(line);
+    };
+    let answering = Promise.resolve();
+    page.on("filechooser", (picker) => {
+      answering = answering.then(() => answerChooser(picker)).catch((error) => note(`  (file chooser: ${error.message})`));
     });
+    const answerChooser = async (picker) => {
+      const accept = (await picker.element().getAttribute("accept")) ?? "";
+      if (accept.includes("image")) {
+        const broken = files.chance(0.2);
+        await picker.setFiles({ name: broken ? "hong.png" : "anh.png", mimeType: "image/png", buffer: broken ? Buffer.from("not a picture") : PICTURE });
+        note(`  (chose a ${broken ? "broken " : ""}picture)`);
+        return;
+      }
+      // The page saves 300 ms after a change: the file is made from the document as it stands now.
+      await page.waitForTimeout(400);
+      const text = await page.evaluate((key) => localStorage.getItem(key), STORAGE_KEY);
+      const file = importFile(files, text === null ? null : JSON.parse(text), await page.evaluate(() => Date.now()));
+      await picker.setFiles({ name: file.name, mimeType: "application/json", buffer: Buffer.from(file.text) });
+      note(`  (chose ${file.name}, ${file.text.length} characters)`);
+    };
 
     const check = async (at) => {
       await page.waitForTimeout(400); // the page saves 300 ms after the last change
@@ -362,6 +371,7 @@ export async function randomRun(session, { seed, actions = 300, checkEvery = 100
       if (verbose) log(steps[steps.length - 1]);
       done[kind] = (done[kind] ?? 0) + 1;
       await settle(page);
+      await answering;
       if (n % checkEvery === 0 || n === actions) await check(n);
     }
     const stored = await page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? "null"), STORAGE_KEY);
