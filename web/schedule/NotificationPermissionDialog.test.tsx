@@ -3,22 +3,9 @@ import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { NotificationPermissionDialog } from "./NotificationPermissionDialog";
 import { installFakeShell, setMode, type FakeShell } from "./testShell";
+import { flags } from "../data/testRunMode";
 
-const flags = vi.hoisted(() => ({ isMobile: false, inShell: true, phoneShell: false, desktopShell: true }));
-vi.mock("../data/runMode", () => ({
-  get isMobile() {
-    return flags.isMobile;
-  },
-  get inShell() {
-    return flags.inShell;
-  },
-  get phoneShell() {
-    return flags.phoneShell;
-  },
-  get desktopShell() {
-    return flags.desktopShell;
-  },
-}));
+vi.mock("../data/runMode", () => import("../data/testRunMode").then((m) => m.runModeMock));
 
 let shell: FakeShell;
 beforeEach(() => {

@@ -6,22 +6,9 @@ import { doc, event, mar, pet } from "./testFixtures";
 import { installFakeShell, setMode, type FakeShell } from "./testShell";
 import { useReminders } from "./useReminders";
 import { useToday } from "./useToday";
+import { flags } from "../data/testRunMode";
 
-const flags = vi.hoisted(() => ({ isMobile: false, inShell: true, phoneShell: false, desktopShell: true }));
-vi.mock("../data/runMode", () => ({
-  get isMobile() {
-    return flags.isMobile;
-  },
-  get inShell() {
-    return flags.inShell;
-  },
-  get phoneShell() {
-    return flags.phoneShell;
-  },
-  get desktopShell() {
-    return flags.desktopShell;
-  },
-}));
+vi.mock("../data/runMode", () => import("../data/testRunMode").then((m) => m.runModeMock));
 
 const at = (h: number, m = 0, s = 0) => new Date(2024, 2, 5, h, m, s);
 const advance = (ms: number) =>

@@ -7,22 +7,9 @@ import type { BackupInfo } from "../data/transfer";
 import { doc, event, pet } from "../schedule/testFixtures";
 import { setMode } from "../schedule/testShell";
 import { BackupPanel, backupLabel } from "./BackupPanel";
+import { flags } from "../data/testRunMode";
 
-const flags = vi.hoisted(() => ({ isMobile: false, inShell: true, phoneShell: false, desktopShell: true }));
-vi.mock("../data/runMode", () => ({
-  get isMobile() {
-    return flags.isMobile;
-  },
-  get inShell() {
-    return flags.inShell;
-  },
-  get phoneShell() {
-    return flags.phoneShell;
-  },
-  get desktopShell() {
-    return flags.desktopShell;
-  },
-}));
+vi.mock("../data/runMode", () => import("../data/testRunMode").then((m) => m.runModeMock));
 
 const transfer = vi.hoisted(() => ({
   exportToFile: vi.fn(),

@@ -8,22 +8,9 @@ import type { CareDocument, CareEvent, CareTask, Pet } from "../data/document";
 import { doc, event, events, mar, pet, task } from "../schedule/testFixtures";
 import { installFakeShell, setMode, type FakeShell } from "../schedule/testShell";
 import { CarePanel } from "./CarePanel";
+import { flags } from "../data/testRunMode";
 
-const flags = vi.hoisted(() => ({ isMobile: false, inShell: true, phoneShell: false, desktopShell: true }));
-vi.mock("../data/runMode", () => ({
-  get isMobile() {
-    return flags.isMobile;
-  },
-  get inShell() {
-    return flags.inShell;
-  },
-  get phoneShell() {
-    return flags.phoneShell;
-  },
-  get desktopShell() {
-    return flags.desktopShell;
-  },
-}));
+vi.mock("../data/runMode", () => import("../data/testRunMode").then((m) => m.runModeMock));
 
 const STAMP = "2024-01-01T00:00:00.000Z";
 const at = (d: number, h = 10, m = 0) => new Date(2024, 2, d, h, m);

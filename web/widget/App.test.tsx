@@ -7,22 +7,9 @@ import { installFakeShell, setMode, type FakeShell } from "../schedule/testShell
 import { dispatchShellEvent } from "../shell/event";
 import { WINDOW_MOVED_EVENT } from "../shell/window";
 import { App } from "./App";
+import { flags } from "../data/testRunMode";
 
-const flags = vi.hoisted(() => ({ isMobile: false, inShell: true, phoneShell: false, desktopShell: true }));
-vi.mock("../data/runMode", () => ({
-  get isMobile() {
-    return flags.isMobile;
-  },
-  get inShell() {
-    return flags.inShell;
-  },
-  get phoneShell() {
-    return flags.phoneShell;
-  },
-  get desktopShell() {
-    return flags.desktopShell;
-  },
-}));
+vi.mock("../data/runMode", () => import("../data/testRunMode").then((m) => m.runModeMock));
 
 const T0 = "2026-12-01T00:00:00.000Z";
 const ANSWERED = { analyticsConsent: false, analyticsId: "0f1e2d3c-4b5a-4968-8776-655443322110" };
@@ -123,7 +110,8 @@ describe("starting", () => {
 
     release(doc([pet("a", "Mochi")]));
     await screen.findByTitle("Thoát");
-    expect(shell.callsOf("window|set_position")).toEqual([CORNER]);
+    // Placing runs after the first render of the ready widget.
+    await vi.waitFor(() => expect(shell.callsOf("window|set_position")).toEqual([CORNER]));
     // The placement's own move is remembered like any other.
     dispatchShellEvent(WINDOW_MOVED_EVENT, CORNER);
     await vi.waitFor(() => expect(saved()?.settings.windowPos).toEqual(CORNER), { timeout: 2000 });

@@ -7,22 +7,9 @@ import { scheduleSave } from "../data/persistence";
 import { installFakeShell, setMode, type FakeShell } from "../schedule/testShell";
 import { ErrorCard } from "./ErrorCard";
 import { RootErrorBoundary } from "./RootErrorBoundary";
+import { flags } from "../data/testRunMode";
 
-const flags = vi.hoisted(() => ({ isMobile: false, inShell: true, phoneShell: false, desktopShell: true }));
-vi.mock("../data/runMode", () => ({
-  get isMobile() {
-    return flags.isMobile;
-  },
-  get inShell() {
-    return flags.inShell;
-  },
-  get phoneShell() {
-    return flags.phoneShell;
-  },
-  get desktopShell() {
-    return flags.desktopShell;
-  },
-}));
+vi.mock("../data/runMode", () => import("../data/testRunMode").then((m) => m.runModeMock));
 const reports = vi.hoisted(() => ({ sent: [] as Array<[string, string | undefined]> }));
 vi.mock("../stats/stats", () => ({
   sendErrorReport: (message: string, stack?: string) => reports.sent.push([message, stack]),

@@ -1,27 +1,14 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { emptyCareDocument } from "../data/document";
+import { flags } from "../data/testRunMode";
 import { scheduleSave } from "../data/persistence";
 import { installFakeShell, setMode, type FakeShell } from "../schedule/testShell";
 import { dispatchShellEvent } from "../shell/event";
 import { WINDOW_MOVED_EVENT } from "../shell/window";
 import { hideToTray, isOnTop, placeWindow, quitApp, SaveFailedError, setOnTop, startDrag, watchWindowMoves } from "./windowControl";
 
-const flags = vi.hoisted(() => ({ isMobile: false, inShell: true, phoneShell: false, desktopShell: true }));
-vi.mock("../data/runMode", () => ({
-  get isMobile() {
-    return flags.isMobile;
-  },
-  get inShell() {
-    return flags.inShell;
-  },
-  get phoneShell() {
-    return flags.phoneShell;
-  },
-  get desktopShell() {
-    return flags.desktopShell;
-  },
-}));
+vi.mock("../data/runMode", () => import("../data/testRunMode").then((m) => m.runModeMock));
 
 function monitor(x: number, y: number, width: number, height: number, scaleFactor = 1) {
   return {
