@@ -19,9 +19,11 @@ const EDGE_MARGIN = 12;
 const WIDTH = 640;
 const HEIGHT = 440;
 
-after(() => {
+after(async () => {
   for (const child of children) kill(child);
-  fs.rmSync(root, { recursive: true, force: true });
+  await Promise.all([...children].map((child) => child.exited));
+  // A killed web process's helpers may still be leaving their caches.
+  fs.rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 });
 
 function kill(child) {
@@ -157,10 +159,18 @@ async function startDriven(env) {
         args: [name, args],
       }),
     find: async (css) => Object.values(await call("POST", `${base}/element`, { using: "css selector", value: css }))[0],
-    /** Waits until an element matches `css` and is shown, then presses it as a person would. */
+    /** Waits until an element matches `css` and can be pressed, then presses it as a person would. */
     click: async (css) => {
-      const id = await waitFor(() => page.find(css).catch(() => undefined), 15_000, `element ${css}`);
-      await call("POST", `${base}/element/${id}/click`, {});
+      let failure;
+      const pressed = await waitFor(async () => {
+        const id = await page.find(css).catch(() => undefined);
+        if (!id) return false;
+        // A press while the panel or the window still settles can be refused; a person presses again.
+        return call("POST", `${base}/element/${id}/click`, {}).then(() => true, (error) => void (failure = error));
+      }, 15_000, `pressing ${css}`).catch((error) => {
+        throw new Error(`pressing ${css}: ${(failure ?? error).message}`);
+      });
+      assert.ok(pressed);
     },
     /** Empties a field, then types into it. */
     type: async (css, text) => {
@@ -190,9 +200,8 @@ function geometry(id) {
   return Object.fromEntries((answer.stdout ?? "").split("\n").filter(Boolean).map((line) => line.split("=")).map(([k, v]) => [k, Number(v)]));
 }
 
-test("the first start shows the widget at the work area's bottom-right corner and remembers the spot", async () => {
+test("the very first start shows the widget at the work area's bottom-right corner and remembers the spot", async () => {
   const { env, dataDir } = folders("first-start");
-  fs.writeFileSync(path.join(dataDir, "mossfern.json"), careFile());
   const { page, stop } = await startDriven(env);
   try {
     const [id] = await waitFor(() => shownWindows().length === 1 && shownWindows(), 20_000, "the widget's window shown");
@@ -204,9 +213,10 @@ test("the first start shows the widget at the work area's bottom-right corner an
     const expected = { x: position.x + size.width - WIDTH - EDGE_MARGIN, y: position.y + size.height - HEIGHT - EDGE_MARGIN };
     const seen = geometry(id);
     assert.deepEqual({ x: seen.X, y: seen.Y, width: seen.WIDTH, height: seen.HEIGHT }, { ...expected, width: WIDTH, height: HEIGHT });
-    // The placement is a move like any other: about 400 ms later the spot is in the document.
-    const saved = await waitFor(() => readJson(path.join(dataDir, "mossfern.json"))?.settings?.windowPos, 5_000, "windowPos saved");
-    assert.deepEqual(saved, expected);
+    // The placement is a move like any other: about 400 ms later the spot is in the new document.
+    const saved = await waitFor(() => readJson(path.join(dataDir, "mossfern.json")), 5_000, "the first save");
+    assert.deepEqual(saved.settings.windowPos, expected);
+    assert.deepEqual([saved.pets, saved.events], [[], []]);
   } finally {
     await stop();
   }
@@ -218,15 +228,23 @@ test("a meal logged in the day panel lands in the main file and today's daily ba
   const { app, page, stop } = await startDriven(env);
   try {
     await waitFor(() => shownWindows().length === 1, 20_000, "the widget's window shown");
+    // Placed and settled: the placed spot has been saved.
+    await waitFor(() => readJson(path.join(dataDir, "mossfern.json"))?.settings?.windowPos, 5_000, "windowPos saved");
     const today = localDay();
     await page.click(".cal-cell.today");
     await page.click(".sheet .quick-btn:nth-child(1)"); // "Cho ăn", the first quick button
     await page.type(".quick-form input.grow", "chuột đông lạnh");
     await page.click(".quick-form .btn.primary");
     const mealIn = (doc) => doc?.events?.find((e) => e.type === "fed" && e.date === today && e.petId === PET_ID && e.text === "chuột đông lạnh");
-    const meal = await waitFor(() => mealIn(readJson(path.join(dataDir, "mossfern.json"))), 5_000, "the meal in mossfern.json");
-    const backup = await waitFor(() => readJson(path.join(dataDir, "backups", `mossfern-${today}.json`)), 5_000, "today's backup");
-    assert.deepEqual(mealIn(backup), meal);
+    const meal = await waitFor(() => mealIn(readJson(path.join(dataDir, "mossfern.json"))), 5_000, "the meal in mossfern.json")
+      .catch(async (error) => {
+        const shown = await page.run("return document.querySelector('.main').innerText").catch(() => "?");
+        throw new Error(`${error.message}; stored events ${JSON.stringify(readJson(path.join(dataDir, "mossfern.json"))?.events)}; shown: ${shown}`);
+      });
+    // The same save rewrites today's backup right after the main file.
+    const backedUp = await waitFor(() => mealIn(readJson(path.join(dataDir, "backups", `mossfern-${today}.json`))), 5_000,
+      "the meal in today's backup");
+    assert.deepEqual(backedUp, meal);
     assert.ok(await page.run("return document.querySelector('.sheet .day-events')?.textContent.includes('chuột đông lạnh')"),
       "the day panel lists the meal");
 
