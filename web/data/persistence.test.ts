@@ -194,3 +194,15 @@ describe("timed saves and flushes in the shell", () => {
     expect(saves(calls).map((c) => c.args.json)).toEqual([JSON.stringify(docWith("late"))]);
   });
 });
+
+describe("loading early", () => {
+  it("hands the load started at page start to the first taker only; later takers load afresh", async () => {
+    const p = await freshPersistence();
+    localStorage.setItem("mossfern-data", JSON.stringify(docWith("Mochi")));
+    p.preloadCareDocument();
+    p.preloadCareDocument();
+    localStorage.setItem("mossfern-data", JSON.stringify(docWith("Bơ")));
+    expect((await p.takeCareDocumentLoad()).data.pets[0].name).toBe("Mochi");
+    expect((await p.takeCareDocumentLoad()).data.pets[0].name).toBe("Bơ");
+  });
+});

@@ -85,6 +85,23 @@ export async function loadCareDocument(): Promise<LoadOutcome> {
   return outcome;
 }
 
+let early: Promise<LoadOutcome> | undefined;
+
+/**
+ * Starts the page's one load at once, so reading the document overlaps fetching the layout's
+ * code; the document hook then takes this load instead of starting its own.
+ */
+export function preloadCareDocument(): void {
+  early ??= loadCareDocument();
+}
+
+/** The load started early when there is one (handed out once), else a new one. */
+export function takeCareDocumentLoad(): Promise<LoadOutcome> {
+  const load = early ?? loadCareDocument();
+  early = undefined;
+  return load;
+}
+
 /** Stops every write for the rest of the page's life, so unreadable stored data stays as found. */
 export function disableSaving(): void {
   savingDisabled = true;

@@ -23,7 +23,7 @@ import {
   type PetInput,
   type TaskInput,
 } from "./operations";
-import { disableSaving, isSavingDisabled, loadCareDocument, scheduleSave } from "./persistence";
+import { disableSaving, isSavingDisabled, scheduleSave, takeCareDocumentLoad } from "./persistence";
 import { snapshotNow } from "./transfer";
 
 export const SAVING_OFF = "Đang tắt lưu dữ liệu: hãy tải lại trang trước khi nhập hoặc khôi phục.";
@@ -74,7 +74,7 @@ export function useCareData(): CareData {
     // Once per mount, also when a development re-mount runs the effect twice.
     if (loadStarted.current) return;
     loadStarted.current = true;
-    void loadCareDocument().then((outcome) => {
+    void takeCareDocumentLoad().then((outcome) => {
       if (outcome.readOnly) disableSaving();
       const doc = pruneTombstones(outcome.data);
       newest.current = doc;

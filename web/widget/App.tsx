@@ -1,6 +1,6 @@
 // The desktop widget: one rounded card with its own title bar, the pet list on the left and the
 // selected pet's calendar or profile on the right, with the day panel and the dialogs above.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { addDays, currentDay, parseDay } from "../data/days";
 import type { DayString } from "../data/document";
 import { CalendarIcon, PersonIcon } from "../data/icons";
@@ -66,9 +66,11 @@ export function App() {
   const shownDayEvents = useMemo(() => (selectedDay ? dayEvents(petEvents, selectedDay) : []), [petEvents, selectedDay]);
   const shownDayPredicted = useMemo(() => predicted.filter((p) => p.day === selectedDay), [predicted, selectedDay]);
 
-  // Placed once per page load, when the document is ready; the window is hidden until then.
+  // Placed once per page load, when the document is ready; the window is hidden until then. The
+  // window calls go out before the first paint of the ready widget, not after it: the paint of a
+  // large calendar would otherwise hold the window back.
   const placed = useRef(false);
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!ready || placed.current) return;
     placed.current = true;
     placeWindow(raw.settings.windowPos)
