@@ -17,9 +17,11 @@ let root = null;  // made by the first scratch()
 const children = new Set();
 
 // Kills every child still running and removes the scratch folders: `after(cleanUp)` in a test file.
-export function cleanUp() {
+export async function cleanUp() {
   for (const child of children) kill(child);
-  if (root) fs.rmSync(root, { recursive: true, force: true });
+  await Promise.all([...children].map((child) => child.exited));
+  // A killed web process's helpers may still be leaving their caches.
+  if (root) fs.rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
 
 // The Debian package of each outside program, from the table the check script reads.

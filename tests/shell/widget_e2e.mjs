@@ -2,58 +2,18 @@
 // is started with its own XDG folders and a remote inspector port, WebKitWebDriver attaches to it
 // and presses the page's elements, and the window is seen from outside with xdotool. Each
 // scenario gets its own folders; every child is killed at the end.
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { after, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import net from "node:net";
-import os from "node:os";
 import path from "node:path";
+import { cleanUp, driverProgram, freePort, kill, program, scratch, sleep, start, waitFor, within } from "./harness.mjs";
 
-const build = path.resolve(process.env.MOSSFERN_BUILD_DIR ?? "build");
-const program = path.join(build, "src/shell/mossfern");
-const driverProgram = process.env.WEBKIT_WEBDRIVER ?? "/usr/bin/WebKitWebDriver";
-const root = fs.mkdtempSync(path.join(os.tmpdir(), "mossfern-widget-"));
-const children = new Set();
 const EDGE_MARGIN = 12;
 const WIDTH = 640;
 const HEIGHT = 440;
 
-after(async () => {
-  for (const child of children) kill(child);
-  await Promise.all([...children].map((child) => child.exited));
-  // A killed web process's helpers may still be leaving their caches.
-  fs.rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-});
-
-function kill(child) {
-  if (child.exitCode !== null || child.signalCode !== null) return;
-  try {
-    process.kill(-child.pid, "SIGKILL");
-  } catch {
-    child.kill("SIGKILL");
-  }
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function within(promise, ms, what) {
-  let timer;
-  const limit = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: no result within ${ms} ms`)), ms);
-  });
-  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
-}
-
-async function waitFor(check, ms, what) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`${what}: not within ${ms} ms`);
-    await sleep(100);
-  }
-}
+after(cleanUp);
 
 function readJson(file) {
   try {
@@ -67,41 +27,6 @@ function readJson(file) {
 function localDay() {
   const now = new Date();
   return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, "0")}-${String(now.getDate()).padStart(2, "0")}`;
-}
-
-function folders(name) {
-  const base = path.join(root, name);
-  const env = {
-    XDG_DATA_HOME: path.join(base, "data"),
-    XDG_CACHE_HOME: path.join(base, "cache"),
-    XDG_CONFIG_HOME: path.join(base, "config"),
-    XDG_CONFIG_DIRS: path.join(base, "config-dirs"),
-    XDG_RUNTIME_DIR: path.join(base, "run"),
-  };
-  for (const dir of Object.values(env)) fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
-  const dataDir = path.join(env.XDG_DATA_HOME, "com.nimbrel.mossfern");
-  fs.mkdirSync(dataDir, { recursive: true });
-  return { env: { ...process.env, ...env }, dataDir };
-}
-
-function start(file, args, env) {
-  const child = spawn(file, args, { env, detached: true, stdio: ["ignore", "ignore", "pipe"] });
-  children.add(child);
-  child.stderrText = "";
-  child.stderr.on("data", (chunk) => (child.stderrText += chunk));
-  child.exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
-  return child;
-}
-
-async function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.on("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
 }
 
 const PET_ID = "a0000000-0000-4000-8000-000000000001";
@@ -201,7 +126,7 @@ function geometry(id) {
 }
 
 test("the very first start shows the widget at the work area's bottom-right corner and remembers the spot", async () => {
-  const { env, dataDir } = folders("first-start");
+  const { env, dataDir } = scratch("first-start");
   const { page, stop } = await startDriven(env);
   try {
     const [id] = await waitFor(() => shownWindows().length === 1 && shownWindows(), 20_000, "the widget's window shown");
@@ -223,7 +148,7 @@ test("the very first start shows the widget at the work area's bottom-right corn
 });
 
 test("a meal logged in the day panel lands in the main file and today's daily backup; hidden to the tray, a second start shows the widget again; quitting saves first and ends with 0", async () => {
-  const { env, dataDir } = folders("meal");
+  const { env, dataDir } = scratch("meal");
   fs.writeFileSync(path.join(dataDir, "mossfern.json"), careFile());
   const { app, page, stop } = await startDriven(env);
   try {
@@ -268,7 +193,7 @@ test("a meal logged in the day panel lands in the main file and today's daily ba
 });
 
 test("a damaged main file at start shows the recovery notice and the rebuilt document", async () => {
-  const { env, dataDir } = folders("recovery");
+  const { env, dataDir } = scratch("recovery");
   fs.writeFileSync(path.join(dataDir, "mossfern.json"), '{"pets": [ damaged');
   fs.writeFileSync(path.join(dataDir, "mossfern.json.bak"), careFile());
   const { page, stop } = await startDriven(env);
