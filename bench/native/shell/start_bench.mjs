@@ -4,6 +4,7 @@ import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { descendants } from "../process_tree.mjs";
 
 const program = path.resolve(process.argv[2] ?? "build/src/shell/mossfern");
 // Used for the start-up time only when the built page makes no call of its own.
@@ -14,29 +15,6 @@ for (const [key, dir] of [["XDG_DATA_HOME", "data"], ["XDG_CACHE_HOME", "cache"]
   ["XDG_CONFIG_DIRS", "config-dirs"], ["XDG_RUNTIME_DIR", "run"]]) {
   env[key] = path.join(root, dir);
   fs.mkdirSync(env[key], { recursive: true, mode: 0o700 });
-}
-
-function descendants(pid) {
-  const parents = new Map();
-  for (const entry of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      parents.set(Number(entry), ppid);
-    } catch {}
-  }
-  const tree = new Set([pid]);
-  for (let grew = true; grew; ) {
-    grew = false;
-    for (const [child, parent] of parents) {
-      if (tree.has(parent) && !tree.has(child)) {
-        tree.add(child);
-        grew = true;
-      }
-    }
-  }
-  return [...tree];
 }
 
 function rssKb(pid) {

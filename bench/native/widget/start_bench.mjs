@@ -9,6 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
 import { benchDocument } from "../../src/widget-document.mjs";
+import { descendants } from "../process_tree.mjs";
 
 const [program, bare, watcher] = process.argv.slice(2, 5).map((file) => path.resolve(file));
 const rounds = Number(process.argv[5] ?? 5);
@@ -33,28 +34,6 @@ const dataDir = path.join(realEnv.XDG_DATA_HOME, "com.nimbrel.mossfern");
 fs.mkdirSync(dataDir, { recursive: true });
 const today = new Date().toLocaleDateString("sv-SE"); // the local day as YYYY-MM-DD
 fs.writeFileSync(path.join(dataDir, "mossfern.json"), JSON.stringify(benchDocument({ pets: 20, events: 2000, today })));
-
-function descendants(pid) {
-  const parents = new Map();
-  for (const entry of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-    } catch {}
-  }
-  const tree = new Set([pid]);
-  for (let grew = true; grew; ) {
-    grew = false;
-    for (const [child, parent] of parents) {
-      if (tree.has(parent) && !tree.has(child)) {
-        tree.add(child);
-        grew = true;
-      }
-    }
-  }
-  return [...tree];
-}
 
 function pssKb(pid) {
   try {
