@@ -13,6 +13,7 @@ struct Respawn {
   PageRespawnOptions options;
   PageRestarts restarts;
   guint reload_source = 0;
+  bool given_up = false;  // until the user shows the window again
 };
 
 PageEnd end_of(WebKitWebProcessTerminationReason reason) {
@@ -63,6 +64,7 @@ void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, 
       break;
     case AfterPageEnd::give_up:
       // No blank window left above the others.
+      self->given_up = true;
       self->window->hide();
       show_give_up_box(self);
       break;
@@ -71,12 +73,24 @@ void on_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, 
   }
 }
 
+// The user asked for the window after all (the tray or a second start): one more try at the page,
+// rather than an empty window. Should it end again at once, the restart count gives up again.
+void on_window_mapped(GtkWidget*, gpointer data) {
+  auto* self = static_cast<Respawn*>(data);
+  if (!self->given_up) return;
+  self->given_up = false;
+  std::fprintf(stderr, "window shown again: reloading the start page\n");
+  std::fflush(stderr);
+  if (!self->reload_source) self->reload_source = g_idle_add(reload_start_page, self);
+}
+
 }  // namespace
 
 void keep_page_alive(MainWindow& window, PageRespawnOptions options) {
   auto* self = new Respawn{&window, std::move(options), {}, 0};
   WebKitWebView* view = window.web_view();
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_ended), self);
+  g_signal_connect(window.gtk_window(), "map", G_CALLBACK(on_window_mapped), self);
   g_object_set_data_full(G_OBJECT(view), "mossfern-respawn", self, [](gpointer owned) {
     auto* respawn = static_cast<Respawn*>(owned);
     if (respawn->reload_source) g_source_remove(respawn->reload_source);

@@ -3,7 +3,7 @@
 // loaded again into the same window, which keeps its place, size and shown or hidden state, and
 // the new page reads the care document from the store as at any start (every save it was
 // answered is on disk). A page that keeps dying is given up on with a message box that offers to
-// quit; the tray keeps working either way.
+// quit; the tray keeps working either way, and showing the window again tries the page once more.
 #include <functional>
 #include <string>
 

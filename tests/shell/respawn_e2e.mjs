@@ -10,6 +10,7 @@ import {
   chooseLastTrayItem,
   cleanUp,
   kill,
+  program as programFile,
   requireProgram,
   scratch,
   silentNotificationServer,
@@ -111,6 +112,13 @@ test("a killed web process is replaced in the same window; the fourth end within
     const box = await waitFor(() => visibleWindows("Mossfern").find((w) => w.width > 100), 5000, "give-up box");
     assert.ok(box);
     assert.equal(fs.readFileSync(file, "utf8"), saved, "the care document is as it was");
+
+    // Shown again (here by a second start), the window gets its page back instead of staying empty.
+    const second = start(programFile, [], env);
+    assert.deepEqual(await within(second.exited, 20_000, "second start"), { code: 0, signal: null }, second.stderrText);
+    ({ session } = await pageAnswers(program, 10_000));
+    await session.close();
+    assert.match(program.child.stderrText, /window shown again: reloading the start page/);
 
     await chooseLastTrayItem();
     assert.deepEqual(await within(program.child.exited, 10_000, "tray quit"), { code: 0, signal: null },
