@@ -298,6 +298,8 @@ describe("CarePanel task rows", () => {
     ["an overdue one-off task", { startDate: mar(1) }, [], "Một lần · lần tới 1/3/2024 (trễ 4 ngày)", true],
     ["a done one-off task", { startDate: mar(1) }, [mar(2)], "Một lần · đã xong", false],
     ["a repeating task due tomorrow", { startDate: mar(1), everyDays: 3 }, [mar(3)], "Mỗi 3 ngày · lần tới ngày mai", true],
+    // Done today already: another completion today would leave it due tomorrow all the same.
+    ["a daily task done today", { startDate: mar(1), everyDays: 1 }, [mar(5)], "Mỗi 1 ngày · lần tới ngày mai", false],
   ])("%s", (_, fields, doneDays, text, offered) => {
     renderPanel({}, { tasks: [task(fields)], events: events("task", doneDays, { taskId: "t1" }) });
     expect(subtitle("Thay nước")).toBe(text);

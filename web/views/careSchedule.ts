@@ -22,11 +22,12 @@ export interface CareSchedule {
 }
 
 /**
- * "Done today" is offered only where it moves the task on: due no later than tomorrow, and today
- * not before the start day (a completion dated before the start day does not count).
+ * "Done today" is offered only where it moves the task on: due no later than tomorrow, today not
+ * before the start day (a completion dated before the start day does not count), and not done
+ * today already (a second completion today would leave the due day where it is).
  */
-export function canMarkDone(task: CareTask, due: string | undefined, today: string): boolean {
-  return due !== undefined && due <= addDays(today, 1) && today >= task.startDate;
+export function canMarkDone(task: CareTask, due: string | undefined, today: string, doneToday: boolean): boolean {
+  return due !== undefined && due <= addDays(today, 1) && today >= task.startDate && !doneToday;
 }
 
 /** The care items a pet's species offers, in the panel's order. */
@@ -52,7 +53,10 @@ export function careSchedule(pet: Pet, events: readonly CareEvent[], tasks: read
     .filter((task) => task.petId === pet.id)
     .map((task) => {
       const due = taskDueDay(task, events);
-      return { task, due, canDone: canMarkDone(task, due, today) };
+      const doneToday = events.some(
+        (e) => e.petId === task.petId && e.type === "task" && e.taskId === task.id && e.date === today,
+      );
+      return { task, due, canDone: canMarkDone(task, due, today, doneToday) };
     });
   return {
     profile,
