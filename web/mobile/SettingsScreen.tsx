@@ -1,6 +1,6 @@
 // The phone's third tab: the reminder hour and privacy settings above the backup panel.
 import type { CareData } from "../data/useCareData";
-import { DEFAULT_REMIND_HOUR } from "../schedule";
+import { remindHourOf } from "../schedule";
 import { BackupPanel } from "../views/BackupPanel";
 import type { ConsentState } from "../views/consent";
 import { SettingsPanel } from "../views/SettingsPanel";
@@ -8,11 +8,6 @@ import { SettingsPanel } from "../views/SettingsPanel";
 export interface SettingsScreenProps {
   care: CareData;
   privacy: ConsentState;
-}
-
-/** The stored hour when it is one the list offers; anything else shows the default. */
-function shownHour(hour: unknown): number {
-  return typeof hour === "number" && Number.isInteger(hour) && hour >= 6 && hour <= 22 ? hour : DEFAULT_REMIND_HOUR;
 }
 
 export function SettingsScreen({ care, privacy }: SettingsScreenProps) {
@@ -24,7 +19,7 @@ export function SettingsScreen({ care, privacy }: SettingsScreenProps) {
       <div className="backup">
         <SettingsPanel
           privacy={privacy}
-          remindHour={shownHour(care.raw.settings.remindHour)}
+          remindHour={remindHourOf(care.raw)}
           onRemindHour={care.setRemindHour}
         />
       </div>

@@ -25,6 +25,6 @@ export {
   showDueReminders,
   takePendingRemind,
 } from "./delivery";
-export { useReminders } from "./useReminders";
+export { remindHourOf, useReminders } from "./useReminders";
 export { useToday } from "./useToday";
 export { NotificationPermissionDialog } from "./NotificationPermissionDialog";

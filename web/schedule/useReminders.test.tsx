@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { CareDocument } from "../data/document";
 import { doc, event, mar, pet } from "./testFixtures";
 import { installFakeShell, setMode, type FakeShell } from "./testShell";
-import { useReminders } from "./useReminders";
+import { remindHourOf, useReminders } from "./useReminders";
 import { useToday } from "./useToday";
 import { flags } from "../data/testRunMode";
 
@@ -83,6 +83,17 @@ describe("useReminders delivery", () => {
     expect(notified()).toEqual([]);
     await advance(3_600_000);
     expect(notified()).toEqual(["Đến ngày cho Mochi ăn"]);
+  });
+
+  it.each([
+    [21, 21],
+    [6, 6],
+    [25, 8],
+    [7.5, 8],
+    ["9", 8],
+    [undefined, 8],
+  ])("reads a stored reminder hour of %j as %d", (stored, hour) => {
+    expect(remindHourOf(careDoc({}, { settings: { remindHour: stored as number } }))).toBe(hour);
   });
 
   it("cancels everything scheduled on the phone once no pet wants reminders", async () => {

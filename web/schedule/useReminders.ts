@@ -15,9 +15,14 @@ export const DESKTOP_CHECK_MS = 600_000;
 
 const ignore = () => undefined;
 
+/**
+ * The document's reminder hour, one of the whole hours 6 to 22 that the settings offer. Anything
+ * else (an imported 25, a text, a fraction) reads as the default, as the settings then show it:
+ * taken as it stands, an hour past 23 would silence every reminder.
+ */
 export function remindHourOf(doc: CareDocument): number {
   const hour: unknown = doc.settings?.remindHour;
-  return typeof hour === "number" ? hour : DEFAULT_REMIND_HOUR;
+  return typeof hour === "number" && Number.isInteger(hour) && hour >= 6 && hour <= 22 ? hour : DEFAULT_REMIND_HOUR;
 }
 
 export function useReminders(

@@ -7,7 +7,7 @@ import { CalendarIcon, PersonIcon } from "../data/icons";
 import type { EventEntry } from "../data/operations";
 import { withSettings } from "../data/operations";
 import { useCareData } from "../data/useCareData";
-import { DEFAULT_REMIND_HOUR, PREDICTION_DAYS, predictEvents, useReminders, useToday } from "../schedule";
+import { PREDICTION_DAYS, predictEvents, remindHourOf, useReminders, useToday } from "../schedule";
 import { BackupPanel } from "../views/BackupPanel";
 import { CarePanel } from "../views/CarePanel";
 import { ConsentDialog } from "../views/ConsentDialog";
@@ -222,7 +222,7 @@ export function App() {
           settings={
             <SettingsPanel
               privacy={privacy}
-              remindHour={typeof raw.settings.remindHour === "number" ? raw.settings.remindHour : DEFAULT_REMIND_HOUR}
+              remindHour={remindHourOf(raw)}
               onRemindHour={care.setRemindHour}
             />
           }
