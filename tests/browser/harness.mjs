@@ -270,6 +270,8 @@ const BY_DESIGN = {
  * colours above, the calendar days' labels) are let through unless `byDesign` is false.
  */
 export async function seriousViolations(page, selector, { byDesign = true } = {}) {
+  // A sheet or layer still sliding in is part transparent, and its colours then read wrong.
+  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined))));
   if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ path: AXE_PATH });
   const violations = await page.evaluate(
     async (within) => (await window.axe.run(within ?? document, { resultTypes: ["violations"] })).violations,

@@ -403,9 +403,10 @@ describe("desktop widget", () => {
     const { page, errors, close } = await openWidgetInShell(session, { stored, backups });
     const names = async () => (await shellCalls(page)).map(([name]) => name);
     const windowCalls = (await shellCalls(page)).filter(([name]) => name.startsWith("window|"));
-    assert.deepEqual(windowCalls.slice(0, 5), [
+    assert.deepEqual(windowCalls.slice(0, 6), [
       ["window|outer_size", {}],
       ["window|available_monitors", {}],
+      ["window|current_monitor", {}],
       ["window|set_position", { x: 100, y: 80 }],
       ["window|show", {}],
       ["window|is_always_on_top", {}],

@@ -92,11 +92,12 @@ describe("starting", () => {
     const { container } = render(<App />);
     await vi.waitFor(() => expect(shell.names()).toContain("load_data"));
     expect(container.innerHTML).toBe("");
-    expect(windowCalls()).toEqual([]);
+    // While the document loads the window is only asked about, never moved or shown.
+    await vi.waitFor(() => expect(windowCalls()).toEqual(["outer_size", "available_monitors", "current_monitor"]));
 
     release(doc([pet("a", "Mochi")], [], { ...ANSWERED, windowPos: { x: 40, y: 50 } }));
     await vi.waitFor(() => expect(screen.getByTitle("Ghim luôn nằm trên")).toBeTruthy());
-    expect(windowCalls()).toEqual(["outer_size", "available_monitors", "set_position", "show", "is_always_on_top"]);
+    expect(windowCalls().slice(3)).toEqual(["set_position", "show", "is_always_on_top"]);
     expect(shell.callsOf("window|set_position")).toEqual([{ x: 40, y: 50 }]);
   });
 

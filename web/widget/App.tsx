@@ -26,7 +26,18 @@ import { saveFailureText } from "./saveFailure";
 import { TitleBar } from "./TitleBar";
 import { WelcomeBlock } from "./WelcomeBlock";
 import { dayEvents, fillInItems, selectedPetOf } from "./widgetDerived";
-import { hideToTray, isOnTop, placeWindow, quitApp, SaveFailedError, setOnTop, startDrag, watchWindowMoves } from "./windowControl";
+import {
+  hideToTray,
+  isOnTop,
+  placeWindow,
+  quitApp,
+  readScreen,
+  SaveFailedError,
+  setOnTop,
+  startDrag,
+  watchWindowMoves,
+  type ScreenReading,
+} from "./windowControl";
 
 type Tab = "calendar" | "profile";
 type FormMode = "add" | "edit";
@@ -70,10 +81,15 @@ export function App() {
   // window calls go out before the first paint of the ready widget, not after it: the paint of a
   // large calendar would otherwise hold the window back.
   const placed = useRef(false);
+  const screen = useRef<ScreenReading | undefined>(undefined);
+  useEffect(() => {
+    // Asked while the document loads; placing takes the answers once it is ready.
+    if (!placed.current && !screen.current) screen.current = readScreen();
+  }, []);
   useLayoutEffect(() => {
     if (!ready || placed.current) return;
     placed.current = true;
-    placeWindow(raw.settings.windowPos)
+    placeWindow(raw.settings.windowPos, screen.current ?? readScreen())
       .then(async () => {
         try {
           setOnTopState(await isOnTop());

@@ -6,7 +6,7 @@ import { scheduleSave } from "../data/persistence";
 import { installFakeShell, setMode, type FakeShell } from "../schedule/testShell";
 import { dispatchShellEvent } from "../shell/event";
 import { WINDOW_MOVED_EVENT } from "../shell/window";
-import { hideToTray, isOnTop, placeWindow, quitApp, SaveFailedError, setOnTop, startDrag, watchWindowMoves } from "./windowControl";
+import { hideToTray, isOnTop, placeWindow, quitApp, readScreen, SaveFailedError, setOnTop, startDrag, watchWindowMoves } from "./windowControl";
 
 vi.mock("../data/runMode", () => import("../data/testRunMode").then((m) => m.runModeMock));
 
@@ -88,12 +88,36 @@ describe("placeWindow", () => {
     expect(windowCalls()).toEqual(["show"]);
   });
 
+  it("answers from a reading of the screen taken earlier, and a failed question counts only where it is used", async () => {
+    const reading = readScreen()!;
+    shell.calls.length = 0;
+    shell.answers["window|current_monitor"] = () => {
+      throw "never asked again";
+    };
+    await placeWindow({ x: 3000, y: 900 }, reading);
+    expect(shell.names()).toEqual(["window|set_position", "window|show"]);
+
+    shell.calls.length = 0;
+    const failing = readScreen()!;
+    await placeWindow({ x: 3000, y: 900 }, failing);
+    expect(windowCalls()).toEqual([{ x: 3000, y: 900 }, "show"]);
+    await expect(placeWindow(undefined, readScreen())).rejects.toBe("never asked again");
+  });
+
   it("still shows the window when placing it fails, and passes the failure on", async () => {
     shell.answers["window|available_monitors"] = () => {
       throw "monitors unavailable";
     };
     await expect(placeWindow(undefined)).rejects.toBe("monitors unavailable");
     expect(windowCalls()).toEqual(["show"]);
+
+    shell.calls.length = 0;
+    shell.answers["window|available_monitors"] = () => [LEFT, RIGHT];
+    shell.answers["window|set_position"] = () => {
+      throw "cannot move";
+    };
+    await expect(placeWindow(undefined)).rejects.toBe("cannot move");
+    expect(windowCalls()).toEqual([LEFT_CORNER, "show"]);
   });
 });
 

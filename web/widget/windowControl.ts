@@ -4,8 +4,8 @@
 import { errorText } from "../data/errorText";
 import { flushSave, invokeCommand } from "../data/persistence";
 import { desktopShell } from "../data/runMode";
-import { availableMonitors, currentMonitor, currentWindow as shellWindow, type ShellWindow } from "../shell/window";
-import { choosePlacement, type Point } from "./windowPlacement";
+import { availableMonitors, currentMonitor, currentWindow as shellWindow, type Monitor, type ShellWindow } from "../shell/window";
+import { choosePlacement, type Point, type Size } from "./windowPlacement";
 
 /** Quiet time after the last window-moved event before the position is handed on. */
 export const MOVE_SETTLE_MS = 400;
@@ -22,24 +22,53 @@ export function currentWindow(): ShellWindow {
   return shellWindow();
 }
 
+/** The answers placing needs, asked of the shell together: the window's size and the monitors. */
+export interface ScreenReading {
+  size: Promise<Size>;
+  monitors: Promise<Monitor[]>;
+  current: Promise<Monitor | null>;
+}
+
+/**
+ * Asks for the window's outer size, the monitors and the current monitor at once. The widget
+ * starts this while the document is still loading, so placing has its answers at hand the moment
+ * the document is ready instead of waiting on three round trips behind the first paint.
+ */
+export function readScreen(): ScreenReading | undefined {
+  if (!desktopShell) return undefined;
+  const reading = { size: currentWindow().outerSize(), monitors: availableMonitors(), current: currentMonitor() };
+  // A failed answer counts only where placing uses it; until then it is no unhandled rejection.
+  for (const answer of Object.values(reading)) answer.catch(() => undefined);
+  return reading;
+}
+
 /**
  * Places the window (see choosePlacement), then shows it. The window starts hidden, so it is
  * shown even when placing fails: a widget that never appears is worse than one in the wrong spot.
  * The placing failure is still passed on.
  */
-export async function placeWindow(saved?: unknown): Promise<void> {
-  if (!desktopShell) return;
+export async function placeWindow(saved?: unknown, reading: ScreenReading | undefined = readScreen()): Promise<void> {
+  if (!desktopShell || !reading) return;
   const win = currentWindow();
   let failure: { error: unknown } | undefined;
+  let moved: Promise<void> | undefined;
   try {
-    const size = await win.outerSize();
-    const monitors = await availableMonitors();
-    const at = await choosePlacement(saved, size, monitors, currentMonitor);
-    if (at) await win.setPosition(at);
+    const size = await reading.size;
+    const monitors = await reading.monitors;
+    const at = await choosePlacement(saved, size, monitors, () => reading.current);
+    // The shell carries out the page's calls in the order sent, so the window is in place before
+    // it shows; not waiting for the first answer keeps the first paint from holding back the show.
+    if (at) moved = win.setPosition(at);
   } catch (error) {
     failure = { error };
   }
-  await win.show();
+  const shown = win.show();
+  try {
+    await moved;
+  } catch (error) {
+    failure ??= { error };
+  }
+  await shown;
   if (failure) throw failure.error;
 }
 
