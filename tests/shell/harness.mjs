@@ -159,7 +159,7 @@ export async function freePort() {
   });
 }
 
-async function webdriver(port, method, route, body, ms = 30_000) {
+export async function webdriver(port, method, route, body, ms = 30_000) {
   const response = await fetch(`http://127.0.0.1:${port}${route}`, {
     method,
     headers: { "content-type": "application/json" },

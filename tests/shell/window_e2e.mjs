@@ -1,79 +1,29 @@
 // Window tests: the real program and the probe-page program under Xvfb and a private D-Bus
 // session (scripts/test-window starts both). Each scenario gets its own data, cache, config and
 // runtime folders; every child is killed at the end.
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import net from "node:net";
-import os from "node:os";
 import path from "node:path";
 
-import { requireProgram } from "./harness.mjs";
+import {
+  cleanUp,
+  driverProgram,
+  freePort,
+  kill,
+  probeProgram,
+  program,
+  requireProgram,
+  scratch as folders,
+  sleep,
+  start,
+  waitFor,
+  webdriver,
+  within,
+} from "./harness.mjs";
 
-const build = path.resolve(process.env.MOSSFERN_BUILD_DIR ?? "build");
-const program = path.join(build, "src/shell/mossfern");
-const probeProgram = path.join(build, "tests/shell/mossfern-fixture-test");
-const driverProgram = process.env.WEBKIT_WEBDRIVER ?? "/usr/bin/WebKitWebDriver";
-const root = fs.mkdtempSync(path.join(os.tmpdir(), "mossfern-window-"));
-const children = new Set();
-
-after(() => {
-  for (const child of children) kill(child);
-  fs.rmSync(root, { recursive: true, force: true });
-});
-
-function kill(child) {
-  if (child.exitCode !== null || child.signalCode !== null) return;
-  try {
-    process.kill(-child.pid, "SIGKILL");
-  } catch {
-    child.kill("SIGKILL");
-  }
-}
-
-function folders(name) {
-  const base = path.join(root, name);
-  const env = {
-    XDG_DATA_HOME: path.join(base, "data"),
-    XDG_CACHE_HOME: path.join(base, "cache"),
-    XDG_CONFIG_HOME: path.join(base, "config"),
-    XDG_CONFIG_DIRS: path.join(base, "config-dirs"),
-    XDG_RUNTIME_DIR: path.join(base, "run"),
-  };
-  for (const dir of Object.values(env)) fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
-  const dataDir = path.join(env.XDG_DATA_HOME, "com.nimbrel.mossfern");
-  return { env: { ...process.env, ...env }, dataDir };
-}
-
-function start(file, args, env) {
-  const child = spawn(file, args, { env, detached: true, stdio: ["ignore", "ignore", "pipe"] });
-  children.add(child);
-  child.stderrText = "";
-  child.stderr.on("data", (chunk) => (child.stderrText += chunk));
-  child.exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
-  return child;
-}
-
-function within(promise, ms, what) {
-  let timer;
-  const limit = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: no result within ${ms} ms`)), ms);
-  });
-  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function waitFor(check, ms, what) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`${what}: not within ${ms} ms`);
-    await sleep(100);
-  }
-}
+after(cleanUp);
 
 function readJson(file) {
   try {
@@ -189,29 +139,6 @@ test("with a notification server on the bus, the permission is granted and notif
     kill(daemon);
   }
 });
-
-async function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.on("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-async function webdriver(port, method, route, body) {
-  const response = await fetch(`http://127.0.0.1:${port}${route}`, {
-    method,
-    headers: { "content-type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(30_000),
-  });
-  const answer = await response.json();
-  if (!response.ok) throw new Error(`${method} ${route}: ${JSON.stringify(answer)}`);
-  return answer.value;
-}
 
 test("a WebDriver session drives the real program's page", async () => {
   requireProgram(driverProgram);
