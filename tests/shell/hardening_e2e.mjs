@@ -8,17 +8,9 @@ import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
 
-import { cleanUp, probeProgram, scratch, sleep, start, startDriven, waitFor, within } from "./harness.mjs";
+import { cleanUp, probeProgram, readJson, scratch, sleep, start, startDriven, waitFor, within } from "./harness.mjs";
 
 after(cleanUp);
-
-function readJson(file) {
-  try {
-    return JSON.parse(fs.readFileSync(file, "utf8"));
-  } catch {
-    return undefined;
-  }
-}
 
 // A session on the real program once its page answers through the bridge.
 async function drivenPage(env) {

@@ -112,15 +112,6 @@ export async function waitFor(check, ms, what) {
   }
 }
 
-function parentOf(pid) {
-  try {
-    const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
-    return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-  } catch {
-    return -1;
-  }
-}
-
 function commandOf(pid) {
   try {
     return fs.readFileSync(`/proc/${pid}/comm`, "utf8").trim();
@@ -129,11 +120,15 @@ function commandOf(pid) {
   }
 }
 
-// The living web processes (the page's renderers) started by the program with this pid.
-export function webProcesses(pid) {
+/** The pid itself and every process descended from it, read from /proc. */
+export function descendants(pid) {
   const parents = new Map();
   for (const entry of fs.readdirSync("/proc")) {
-    if (/^\d+$/.test(entry)) parents.set(Number(entry), parentOf(entry));
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {}
   }
   const tree = new Set([pid]);
   for (let grew = true; grew; ) {
@@ -145,7 +140,21 @@ export function webProcesses(pid) {
       }
     }
   }
-  return [...tree].filter((p) => p !== pid && commandOf(p).startsWith("WebKitWebProces"));
+  return [...tree];
+}
+
+// The living web processes (the page's renderers) started by the program with this pid.
+export function webProcesses(pid) {
+  return descendants(pid).filter((p) => p !== pid && commandOf(p).startsWith("WebKitWebProces"));
+}
+
+// A JSON file's value, or undefined while it is missing or half written.
+export function readJson(file) {
+  try {
+    return JSON.parse(fs.readFileSync(file, "utf8"));
+  } catch {
+    return undefined;
+  }
 }
 
 export async function freePort() {

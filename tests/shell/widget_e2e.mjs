@@ -7,21 +7,13 @@ import { after, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { cleanUp, driverProgram, freePort, kill, program, scratch, sleep, start, waitFor, within } from "./harness.mjs";
+import { cleanUp, driverProgram, freePort, kill, program, readJson, scratch, sleep, start, waitFor, within } from "./harness.mjs";
 
 const EDGE_MARGIN = 12;
 const WIDTH = 640;
 const HEIGHT = 440;
 
 after(cleanUp);
-
-function readJson(file) {
-  try {
-    return JSON.parse(fs.readFileSync(file, "utf8"));
-  } catch {
-    return undefined;
-  }
-}
 
 /** The program's local day, as the page writes it. */
 function localDay() {

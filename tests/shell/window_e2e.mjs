@@ -14,6 +14,7 @@ import {
   kill,
   probeProgram,
   program,
+  readJson,
   requireProgram,
   scratch as folders,
   sleep,
@@ -24,14 +25,6 @@ import {
 } from "./harness.mjs";
 
 after(cleanUp);
-
-function readJson(file) {
-  try {
-    return JSON.parse(fs.readFileSync(file, "utf8"));
-  } catch {
-    return undefined;
-  }
-}
 
 test("the probe page reaches the store through the real bridge; the program starts hidden and quits with 0", async () => {
   const { env, dataDir } = folders("probe");

@@ -4,7 +4,7 @@ import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { descendants } from "../process_tree.mjs";
+import { descendants } from "../../../tests/shell/harness.mjs";
 
 const program = path.resolve(process.argv[2] ?? "build/src/shell/mossfern");
 // Used for the start-up time only when the built page makes no call of its own.

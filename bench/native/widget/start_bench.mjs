@@ -9,7 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
 import { benchDocument } from "../../src/widget-document.mjs";
-import { descendants } from "../process_tree.mjs";
+import { descendants } from "../../../tests/shell/harness.mjs";
 
 const [program, bare, watcher] = process.argv.slice(2, 5).map((file) => path.resolve(file));
 const rounds = Number(process.argv[5] ?? 5);
