@@ -2,10 +2,11 @@
 // is no longer in the live view shows nothing; the history step that closes it is on its way.
 import { useMemo } from "react";
 import { addDays, currentDay } from "../data/days";
-import type { CareDocument, CareEvent, DayString, Pet } from "../data/document";
+import type { CareDocument, DayString, Pet } from "../data/document";
 import type { CareData } from "../data/useCareData";
 import { predictEvents, PREDICTION_DAYS, useToday } from "../schedule";
 import { CarePanel } from "../views/CarePanel";
+import { dayEvents, fillInItems } from "../views/dayEntries";
 import { DayPanel } from "../views/DayPanel";
 import { lastValue } from "../views/eventQueries";
 import { PetForm } from "../views/PetForm";
@@ -27,20 +28,7 @@ export interface LayerViewProps {
 }
 
 function backfill(care: CareData, pet: Pet) {
-  return (days: string[]) =>
-    care.addEvents(
-      pet.id,
-      days.map((date) => ({
-        date,
-        e: { type: "fed", time: "", ...(typeof pet.prey === "string" ? { text: pet.prey } : {}), qty: 1, auto: true },
-      })),
-    );
-}
-
-function byTime(a: CareEvent, b: CareEvent): number {
-  const ta = typeof a.time === "string" ? a.time : "";
-  const tb = typeof b.time === "string" ? b.time : "";
-  return ta < tb ? -1 : ta > tb ? 1 : 0;
+  return (days: string[]) => care.addEvents(pet.id, fillInItems(pet, days));
 }
 
 function usePredictions(pet: Pet | undefined, data: CareDocument) {
@@ -90,7 +78,7 @@ export function LayerView({ layer, actions }: LayerViewProps) {
       <DayPanel
         pet={pet}
         day={day}
-        events={petEvents.filter((e) => e.date === day).sort(byTime)}
+        events={dayEvents(petEvents, day)}
         onAdd={(entry) => care.addEvent(pet.id, day, entry)}
         onDelete={care.deleteEvent}
         onClose={actions.pop}

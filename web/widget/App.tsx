@@ -10,6 +10,7 @@ import { useCareData } from "../data/useCareData";
 import { PREDICTION_DAYS, predictEvents, remindHourOf, useReminders, useToday } from "../schedule";
 import { BackupPanel } from "../views/BackupPanel";
 import { CarePanel } from "../views/CarePanel";
+import { dayEvents, fillInItems } from "../views/dayEntries";
 import { ConsentDialog } from "../views/ConsentDialog";
 import { useConsent } from "../views/consent";
 import { DayPanel } from "../views/DayPanel";
@@ -25,7 +26,7 @@ import { reportFailure } from "./reportFailure";
 import { saveFailureText } from "./saveFailure";
 import { TitleBar } from "./TitleBar";
 import { WelcomeBlock } from "./WelcomeBlock";
-import { dayEvents, fillInItems, selectedPetOf } from "./widgetDerived";
+import { selectedPetOf } from "./widgetDerived";
 import {
   hideToTray,
   isOnTop,

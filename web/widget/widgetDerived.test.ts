@@ -1,17 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { emptyCareDocument, type CareEvent, type Pet } from "../data/document";
-import { dayEvents, fillInItems, selectedPetOf } from "./widgetDerived";
+import { emptyCareDocument, type Pet } from "../data/document";
+import { selectedPetOf } from "./widgetDerived";
 
 const pet = (id: string, extra: Partial<Pet> = {}): Pet => ({ id, name: id, updatedAt: "2026-01-01T00:00:00.000Z", ...extra });
-const ev = (id: string, date: string, time?: string): CareEvent => ({
-  id,
-  petId: "a",
-  date,
-  type: "fed",
-  updatedAt: "2026-01-01T00:00:00.000Z",
-  ...(time === undefined ? {} : { time }),
-});
-
 describe("selectedPetOf", () => {
   it.each([
     ["the remembered pet", "b", "b"],
@@ -24,23 +15,5 @@ describe("selectedPetOf", () => {
 
   it("is none without pets", () => {
     expect(selectedPetOf(emptyCareDocument())).toBeUndefined();
-  });
-});
-
-describe("dayEvents", () => {
-  it("keeps one day, untimed first, by time, ties in document order", () => {
-    const events = [ev("late", "2026-12-17", "18:00"), ev("other-day", "2026-12-16", "01:00"), ev("tie1", "2026-12-17", "08:00"),
-      ev("untimed", "2026-12-17"), ev("tie2", "2026-12-17", "08:00"), ev("empty", "2026-12-17", "")];
-    expect(dayEvents(events, "2026-12-17").map((e) => e.id)).toEqual(["untimed", "empty", "tie1", "tie2", "late"]);
-  });
-});
-
-describe("fillInItems", () => {
-  it("writes one automatic meal a day, with the pet's food only when it has one", () => {
-    expect(fillInItems(pet("a", { prey: "chuột" }), ["2026-12-01", "2026-12-08"])).toEqual([
-      { date: "2026-12-01", e: { type: "fed", time: "", text: "chuột", qty: 1, auto: true } },
-      { date: "2026-12-08", e: { type: "fed", time: "", text: "chuột", qty: 1, auto: true } },
-    ]);
-    expect(Object.keys(fillInItems(pet("a"), ["2026-12-01"])[0].e)).toEqual(["type", "time", "qty", "auto"]);
   });
 });

@@ -34,7 +34,8 @@ import { SettingsPanel } from "../../../web/views/SettingsPanel";
 import { squarePhoto } from "../../../web/views/squarePhoto";
 import { BackupDialog } from "../../../web/widget/BackupDialog";
 import { TitleBar } from "../../../web/widget/TitleBar";
-import { dayEvents, fillInItems, selectedPetOf } from "../../../web/widget/widgetDerived";
+import { dayEvents, fillInItems } from "../../../web/views/dayEntries";
+import { selectedPetOf } from "../../../web/widget/widgetDerived";
 
 declare global {
   interface Window {
