@@ -12,6 +12,7 @@ const char* kItemIdKey = "mossfern-item-id";
 
 GtkTrayPlatform::~GtkTrayPlatform() {
   remove_icon();
+  if (pixbuf_) g_object_unref(pixbuf_);
   if (menu_) gtk_widget_destroy(menu_);
 }
 
@@ -58,23 +59,35 @@ Status GtkTrayPlatform::set_checked(const std::string& item_id, bool checked) {
 }
 
 Status GtkTrayPlatform::create_tray_icon(const TrayIconSpec& spec) {
-  if (icon_) return Status::fail("the tray icon exists already");
+  if (Status prepared = prepare_icon(spec); !prepared) return prepared;
+  return show_icon();
+}
+
+Status GtkTrayPlatform::prepare_icon(const TrayIconSpec& spec) {
+  if (pixbuf_) return Status::fail("the tray icon exists already");
   if (!spec.icon || spec.icon->width <= 0 || spec.icon->height <= 0 ||
       spec.icon->rgba.size() < static_cast<std::size_t>(spec.icon->width) * spec.icon->height * 4) {
     return Status::fail("tray icon image is empty");
   }
-  spec_ = spec;
   GBytes* bytes = g_bytes_new(spec.icon->rgba.data(), spec.icon->rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, spec.icon->width,
-                                                spec.icon->height, spec.icon->width * 4);
+  pixbuf_ = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, spec.icon->width, spec.icon->height,
+                                      spec.icon->width * 4);
   g_bytes_unref(bytes);
-  if (!pixbuf) return Status::fail("cannot make the tray icon image");
-  icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
-  g_object_unref(pixbuf);
+  if (!pixbuf_) return Status::fail("cannot make the tray icon image");
+  spec_ = spec;
+  spec_.icon = nullptr;  // the pixbuf holds the image from here on
+  return Status::ok();
+}
+
+Status GtkTrayPlatform::show_icon() {
+  if (icon_) return Status::ok();
+  if (!pixbuf_) return Status::fail("no tray icon image");
+  icon_ = gtk_status_icon_new_from_pixbuf(pixbuf_);
   if (!icon_) return Status::fail("cannot create the tray icon");
-  gtk_status_icon_set_name(icon_, spec.id.c_str());
-  gtk_status_icon_set_tooltip_text(icon_, spec.tooltip.c_str());
-  gtk_status_icon_set_title(icon_, spec.tooltip.c_str());
+  gtk_status_icon_set_name(icon_, spec_.id.c_str());
+  gtk_status_icon_set_tooltip_text(icon_, spec_.tooltip.c_str());
+  gtk_status_icon_set_title(icon_, spec_.tooltip.c_str());
+  // Keyboard activation and the menu key still come as these two signals; presses do not.
   g_signal_connect(icon_, "activate", G_CALLBACK(on_activate), this);
   g_signal_connect(icon_, "popup-menu", G_CALLBACK(on_popup_menu), this);
   g_signal_connect(icon_, "button-press-event", G_CALLBACK(on_button_press), this);
@@ -89,6 +102,7 @@ void GtkTrayPlatform::remove_icon() {
   g_signal_handlers_disconnect_by_data(icon_, this);
   g_object_unref(icon_);
   icon_ = nullptr;
+  pressed_button_ = 0;
 }
 
 void GtkTrayPlatform::forward(const TrayEvent& event) {
@@ -101,20 +115,29 @@ void GtkTrayPlatform::on_item_activate(GtkMenuItem* item, gpointer data) {
   if (id && self->spec_.on_menu_item) self->spec_.on_menu_item(id);
 }
 
-// GTK reports a left click as "activate" once the button is released.
-void GtkTrayPlatform::on_activate(GtkStatusIcon*, gpointer data) {
-  auto* self = static_cast<GtkTrayPlatform*>(data);
-  if (self->spec_.menu_on_left_click && self->menu_) {
-    gtk_menu_popup_at_pointer(GTK_MENU(self->menu_), nullptr);
-  }
-  self->forward({TrayEventKind::click, TrayButton::left, ButtonPhase::released});
+void GtkTrayPlatform::left_click() {
+  if (spec_.menu_on_left_click) open_menu(1, gtk_get_current_event_time());
+  forward({TrayEventKind::click, TrayButton::left, ButtonPhase::released});
 }
 
-void GtkTrayPlatform::on_popup_menu(GtkStatusIcon* icon, guint button, guint time, gpointer data) {
-  auto* self = static_cast<GtkTrayPlatform*>(data);
-  if (self->menu_) {
-    gtk_menu_popup(GTK_MENU(self->menu_), nullptr, nullptr, gtk_status_icon_position_menu, icon, button, time);
+void GtkTrayPlatform::open_menu(guint button, guint32 time) {
+  if (menu_ && icon_) {
+    gtk_menu_popup(GTK_MENU(menu_), nullptr, nullptr, gtk_status_icon_position_menu, icon_, button, time);
   }
+}
+
+bool GtkTrayPlatform::over_icon(const GdkEventButton* event) const {
+  GdkRectangle area{};
+  if (!icon_ || !gtk_status_icon_get_geometry(icon_, nullptr, &area, nullptr)) return false;
+  return event->x_root >= area.x && event->x_root < area.x + area.width && event->y_root >= area.y &&
+         event->y_root < area.y + area.height;
+}
+
+void GtkTrayPlatform::on_activate(GtkStatusIcon*, gpointer data) { static_cast<GtkTrayPlatform*>(data)->left_click(); }
+
+void GtkTrayPlatform::on_popup_menu(GtkStatusIcon*, guint button, guint time, gpointer data) {
+  auto* self = static_cast<GtkTrayPlatform*>(data);
+  self->open_menu(button, time);
   self->forward({TrayEventKind::click, TrayButton::right, ButtonPhase::released});
 }
 
@@ -129,23 +152,33 @@ TrayButton button_of(guint button) {
 }
 }  // namespace
 
+// Handled here, so GTK does not toggle or open the menu on the press as it would by itself.
 gboolean GtkTrayPlatform::on_button_press(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<GtkTrayPlatform*>(data);
   if (event->type == GDK_2BUTTON_PRESS) {
     self->forward({TrayEventKind::double_click, button_of(event->button), ButtonPhase::none});
   } else if (event->type == GDK_BUTTON_PRESS) {
+    self->pressed_button_ = event->button;
     self->forward({TrayEventKind::click, button_of(event->button), ButtonPhase::pressed});
   }
-  return FALSE;
+  return TRUE;
 }
 
-// Left and right releases arrive as "activate" and "popup-menu"; only the others come here.
+// A release away from the icon takes the click back, as with any button.
 gboolean GtkTrayPlatform::on_button_release(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<GtkTrayPlatform*>(data);
-  if (event->button != 1 && event->button != 3) {
+  const bool click = self->pressed_button_ == event->button && self->over_icon(event);
+  self->pressed_button_ = 0;
+  if (!click) return TRUE;
+  if (event->button == 1) {
+    self->left_click();
+  } else if (event->button == 3) {
+    self->open_menu(event->button, event->time);
+    self->forward({TrayEventKind::click, TrayButton::right, ButtonPhase::released});
+  } else {
     self->forward({TrayEventKind::click, button_of(event->button), ButtonPhase::released});
   }
-  return FALSE;
+  return TRUE;
 }
 
 }  // namespace mossfern::shell

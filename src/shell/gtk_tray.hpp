@@ -1,5 +1,7 @@
 #pragma once
-// The tray on GTK: a GtkStatusIcon with a GtkMenu, as the tray logic asks for them.
+// The XEmbed tray on GTK: a GtkStatusIcon with a GtkMenu, as the tray logic asks for them. A
+// click counts on the button's release over the icon, after a press on it: a left release is
+// the click the tray logic toggles on, a right release opens the menu.
 #include <gtk/gtk.h>
 
 #include <map>
@@ -18,10 +20,16 @@ class GtkTrayPlatform final : public TrayPlatform {
 
   Status create_menu(const std::vector<MenuEntry>& entries) override;
   Status set_checked(const std::string& item_id, bool checked) override;
+  // `prepare_icon`, then `show_icon`.
   Status create_tray_icon(const TrayIconSpec& spec) override;
 
-  // Exit clean-up: the icon leaves the tray.
+  // Takes the icon's image, tooltip and handlers without putting anything in the tray.
+  Status prepare_icon(const TrayIconSpec& spec);
+  // Puts the prepared icon into the tray (again, after `remove_icon`).
+  Status show_icon();
+  // The icon leaves the tray (exit clean-up, or another tray took over); `show_icon` brings it back.
   void remove_icon();
+  bool icon_shown() const { return icon_ != nullptr; }
 
  private:
   static void on_item_activate(GtkMenuItem* item, gpointer self);
@@ -30,11 +38,16 @@ class GtkTrayPlatform final : public TrayPlatform {
   static gboolean on_button_press(GtkStatusIcon*, GdkEventButton* event, gpointer self);
   static gboolean on_button_release(GtkStatusIcon*, GdkEventButton* event, gpointer self);
   void forward(const TrayEvent& event);
+  void left_click();
+  void open_menu(guint button, guint32 time);
+  bool over_icon(const GdkEventButton* event) const;
 
   GtkWidget* menu_ = nullptr;
   std::map<std::string, GtkWidget*> items_;
   std::map<GtkWidget*, gulong> handlers_;
+  GdkPixbuf* pixbuf_ = nullptr;
   GtkStatusIcon* icon_ = nullptr;
+  guint pressed_button_ = 0;  // the button pressed on the icon and not yet released
   TrayIconSpec spec_;
 };
 

@@ -81,8 +81,9 @@ export function scratch(name) {
   return { env: { ...process.env, ...env }, dataDir };
 }
 
-export function start(file, args, env) {
-  const child = spawn(file, args, { env, detached: true, stdio: ["ignore", "pipe", "pipe"] });
+// `input: "pipe"` leaves the child's standard input open for the test to write to.
+export function start(file, args, env, { input = "ignore" } = {}) {
+  const child = spawn(file, args, { env, detached: true, stdio: [input, "pipe", "pipe"] });
   children.add(child);
   child.stdoutText = "";
   child.stderrText = "";
@@ -231,11 +232,13 @@ function xdotool(...args) {
   return answer.status === 0 ? answer.stdout : "";
 }
 
-// Mapped windows with this exact name, with their sizes.
+// Mapped windows with this exact name, with their places and sizes. xdotool matches names
+// without regard to case, so "Mossfern" (the window, the XEmbed icon) and "mossfern" (the tray
+// menu) are told apart here.
 export function visibleWindows(name) {
   return xdotool("search", "--onlyvisible", "--name", `^${name}$`)
     .split("\n")
-    .filter(Boolean)
+    .filter((id) => id && xdotool("getwindowname", id).trim() === name)
     .map((id) => {
       const shape = Object.fromEntries(
         xdotool("getwindowgeometry", "--shell", id)
@@ -243,7 +246,7 @@ export function visibleWindows(name) {
           .filter(Boolean)
           .map((line) => line.split("=")),
       );
-      return { id, width: Number(shape.WIDTH), height: Number(shape.HEIGHT) };
+      return { id, x: Number(shape.X), y: Number(shape.Y), width: Number(shape.WIDTH), height: Number(shape.HEIGHT) };
     });
 }
 
