@@ -2,7 +2,7 @@
 // The tray: its menu, its icon and their handlers.
 //
 // Shell, on the event loop's first ready event, right after creating window "main" (hidden):
-//   DesktopTray tray{app, &gtk_tray_platform, &page_flusher};   // lives until exit
+//   DesktopTray tray{app, &session_tray, &page_flusher};   // lives until exit
 //   Status s = setup_desktop(tray, app_context_default_icon /* nullptr when none */);
 //   if (!s) -> fatal stop with s.error() ("app icon" when the icon is missing)
 // `setup_desktop` hands `on_tray_menu_event` / `on_tray_click` to the platform through the

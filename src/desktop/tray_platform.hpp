@@ -1,13 +1,14 @@
 #pragma once
-// What the tray logic needs from the toolkit; the shell implements it with GtkStatusIcon and a
-// GtkMenu.
+// What the tray logic needs from the toolkit; the shell implements it with a StatusNotifierItem
+// and its D-Bus menu where the session has a watcher for them, else with GtkStatusIcon and a
+// GtkMenu (XEmbed).
 //
-// Shell: `create_menu` builds a GtkMenu from the entries in order (items, check items with their
+// Shell: `create_menu` builds the menu from the entries in order (items, check items with their
 // initial mark, separators); `set_checked` changes a check item's mark without emitting its own
-// "chosen" event; `create_tray_icon` makes the status icon with the given image and tooltip,
-// pops the menu up on a right-button release, never on a left click, calls `on_menu_item` with the
-// entry id when an item is activated and `on_event` for every button press/release, double click
-// and pointer enter/move/leave over the icon. Keep the icon until exit.
+// "chosen" event; `create_tray_icon` makes the icon with the given image and tooltip, pops the
+// menu up on a right-button release, never on a left click, calls `on_menu_item` with the entry id
+// when an item is activated and `on_event` for the icon's button presses and releases (a host's
+// activation counts as the left button's release) and double clicks. Keep the icon until exit.
 #include <cstdint>
 #include <functional>
 #include <string>

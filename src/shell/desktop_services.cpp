@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "fatal.hpp"
-#include "gtk_tray.hpp"
+#include "session_tray.hpp"
 #include "single_instance_glue.hpp"
 #include "tray_menu.hpp"
 #include "webkit_page_flusher.hpp"
@@ -41,7 +41,7 @@ class AutostartService final : public ShellService {
 };
 
 struct DesktopState {
-  GtkTrayPlatform platform;
+  SessionTray platform;
   std::unique_ptr<WebKitPageFlusher> flusher;
   DesktopTray tray;
   IconImage icon;
@@ -64,7 +64,7 @@ Status setup_desktop_in(Shell& shell) {
   shell.keep(state);
   auto status = setup_desktop(state->tray, icon);
   if (!status && status.error() == kMissingIconError) fatal_stop(kMissingIconError);
-  GtkTrayPlatform* platform = &state->platform;
+  SessionTray* platform = &state->platform;
   shell.add_exit_cleanup([platform] { platform->remove_icon(); });
   return status;
 }

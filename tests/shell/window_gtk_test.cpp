@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "app_config.hpp"
+#include "dbus_tray_menu.hpp"
 #include "gtk_tray.hpp"
 #include "main_window.hpp"
 #include "page_view.hpp"
@@ -258,6 +259,51 @@ TEST(GtkTray, ChosenItemsReportTheirIdAndMarksChangeSilently) {
   EXPECT_EQ(chosen, (std::vector<std::string>{"toggle", "on_top", "quit"}));
   tray.remove_icon();
   tray.remove_icon();
+}
+
+// The exported menu's items as libdbusmenu holds them (the same the host reads over the bus).
+DbusmenuMenuitem* dbus_item(DbusmenuMenuitem* root, const char* label) {
+  for (GList* child = dbusmenu_menuitem_get_children(root); child; child = child->next) {
+    auto* item = DBUSMENU_MENUITEM(child->data);
+    if (g_strcmp0(dbusmenu_menuitem_property_get(item, DBUSMENU_MENUITEM_PROP_LABEL), label) == 0) return item;
+  }
+  return nullptr;
+}
+
+TEST(DbusTrayMenu, ClickedItemsReportTheirIdAndMarksChangeSilently) {
+  DbusTrayMenu menu;
+  std::vector<std::string> chosen;
+  const std::vector<MenuEntry> entries = {{MenuEntryKind::item, "toggle", "Hiện / Ẩn", false},
+                                          {MenuEntryKind::check_item, "on_top", "Luôn nằm trên", true},
+                                          {MenuEntryKind::check_item, "autostart", "Khởi động cùng Windows", false},
+                                          {MenuEntryKind::separator, "", "", false},
+                                          {MenuEntryKind::item, "quit", "Thoát Mossfern", false}};
+  ASSERT_TRUE(menu.build(entries, [&](const std::string& id) { chosen.push_back(id); }).is_ok());
+  EXPECT_FALSE(menu.build(entries, {}).is_ok());
+  DbusmenuMenuitem* root = menu.root();
+  ASSERT_EQ(g_list_length(dbusmenu_menuitem_get_children(root)), 5u);
+  auto* separator = DBUSMENU_MENUITEM(g_list_nth_data(dbusmenu_menuitem_get_children(root), 3));
+  EXPECT_STREQ(dbusmenu_menuitem_property_get(separator, DBUSMENU_MENUITEM_PROP_TYPE), "separator");
+
+  DbusmenuMenuitem* on_top = dbus_item(root, "Luôn nằm trên");
+  ASSERT_NE(on_top, nullptr);
+  EXPECT_EQ(dbusmenu_menuitem_property_get_int(on_top, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE), 1);
+  EXPECT_EQ(dbusmenu_menuitem_property_get_int(dbus_item(root, "Khởi động cùng Windows"),
+                                               DBUSMENU_MENUITEM_PROP_TOGGLE_STATE), 0);
+  ASSERT_TRUE(menu.set_checked("on_top", false).is_ok());
+  EXPECT_EQ(dbusmenu_menuitem_property_get_int(on_top, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE), 0);
+  EXPECT_TRUE(chosen.empty()) << "setting a mark is not choosing the item";
+  EXPECT_FALSE(menu.set_checked("toggle", true).is_ok());
+  EXPECT_FALSE(menu.set_checked("nope", true).is_ok());
+
+  for (const char* label : {"Hiện / Ẩn", "Luôn nằm trên", "Khởi động cùng Windows", "Thoát Mossfern"}) {
+    DbusmenuMenuitem* item = dbus_item(root, label);
+    ASSERT_NE(item, nullptr) << label;
+    dbusmenu_menuitem_handle_event(item, DBUSMENU_MENUITEM_EVENT_ACTIVATED, g_variant_new_int32(0), 0);
+  }
+  EXPECT_EQ(chosen, (std::vector<std::string>{"toggle", "on_top", "autostart", "quit"}));
+  // Clicking a check item leaves its mark to the tray logic.
+  EXPECT_EQ(dbusmenu_menuitem_property_get_int(on_top, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE), 0);
 }
 
 GtkMessageDialog* open_message_box() {
