@@ -89,6 +89,19 @@ async function askPermission(page) {
   return box;
 }
 
+/** Opens the notification dialog from the shown care panel, goes round it with Tab both ways and closes it. */
+async function notificationDialogRound({ page, errors, close }) {
+  const box = await askPermission(page);
+  const forward = await pressWithin(page, box, "Tab", 5);
+  assert.ok(forward.includes("Để sau") && forward.includes("Mở cài đặt"), `Tab goes round both buttons: ${forward}`);
+  await pressWithin(page, box, "Shift+Tab", 5);
+  await pressOn(page, box.getByRole("button", { name: "Để sau" }));
+  await box.waitFor({ state: "detached" });
+  assert.equal(await focused(page), "Bật thông báo cho Mochi");
+  assert.deepEqual(errors, []);
+  await close();
+}
+
 describe("Escape in the widget", () => {
   // Each opens something over the day panel of the 10th; the first Escape must close only that.
   const over = [
@@ -195,17 +208,9 @@ describe("focus in the widget's dialogs", () => {
   });
 
   it("keeps Tab inside the notification dialog and gives the focus back to the reminder switch", async () => {
-    const { page, errors, close } = await openWidgetInShell(session, { stored: family() });
-    await showTab(page, "Hồ sơ");
-    const box = await askPermission(page);
-    const forward = await pressWithin(page, box, "Tab", 5);
-    assert.ok(forward.includes("Để sau") && forward.includes("Mở cài đặt"), `Tab goes round both buttons: ${forward}`);
-    await pressWithin(page, box, "Shift+Tab", 5);
-    await pressOn(page, box.getByRole("button", { name: "Để sau" }));
-    await box.waitFor({ state: "detached" });
-    assert.equal(await focused(page), "Bật thông báo cho Mochi");
-    assert.deepEqual(errors, []);
-    await close();
+    const view = await openWidgetInShell(session, { stored: family() });
+    await showTab(view.page, "Hồ sơ");
+    await notificationDialogRound(view);
   });
 });
 
@@ -221,31 +226,28 @@ describe("focus in the phone layout's dialogs", () => {
     await close();
   });
 
-  it("keeps Tab inside the pet form, past the notice bar above the screens", async () => {
+  it("keeps Tab inside the pet form, past the notice bar above the screens, and gives the focus back", async () => {
     const { page, close } = await session.open("/", { phone: true, seed: '{"pets": [}' });
     await page.getByRole("alert").waitFor();
     await dialog(page, "Thống kê ẩn danh").getByRole("button", { name: "Không" }).click();
-    await pressOn(page, page.getByRole("button", { name: "Thêm thú cưng" }).first());
+    const opener = page.locator(".m-screen").getByRole("button", { name: "Thêm thú cưng" }).first();
+    await pressOn(page, opener);
     const form = dialog(page, "Thêm thú cưng");
     await form.waitFor();
     const back = await pressWithin(page, form, "Shift+Tab", 5);
     assert.ok(back.includes("Lưu"), `Shift+Tab goes round to the last button: ${back}`);
     await pressWithin(page, form, "Tab", 8);
+    await pressOn(page, form.getByRole("button", { name: "Huỷ" }));
+    await form.waitFor({ state: "detached" });
+    assert.equal(await opener.evaluate((el) => el === document.activeElement), true, "the focus is back on the add button");
     await close();
   });
 
   it("keeps Tab inside the notification dialog and gives the focus back to the switch", async () => {
-    const { page, errors, close } = await openInShell(session, { stored: family(), phone: true });
-    await page.getByRole("button", { name: /Mochi/ }).first().click();
-    await page.getByRole("button", { name: "Hồ sơ", exact: true }).click();
-    const box = await askPermission(page);
-    await pressWithin(page, box, "Tab", 5);
-    await pressWithin(page, box, "Shift+Tab", 5);
-    await pressOn(page, box.getByRole("button", { name: "Để sau" }));
-    await box.waitFor({ state: "detached" });
-    assert.equal(await focused(page), "Bật thông báo cho Mochi");
-    assert.deepEqual(errors, []);
-    await close();
+    const view = await openInShell(session, { stored: family(), phone: true });
+    await view.page.getByRole("button", { name: /Mochi/ }).first().click();
+    await view.page.getByRole("button", { name: "Hồ sơ", exact: true }).click();
+    await notificationDialogRound(view);
   });
 });
 
