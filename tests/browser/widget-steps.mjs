@@ -132,12 +132,14 @@ export function live(doc) {
 /**
  * A stand-in for the desktop shell's script bridge, installed before the page's scripts run:
  * the stored document comes from `stored`, every call is recorded in `window.fakeShell.calls`,
- * `window.fakeShell.failSave` makes "save_data" fail with that text, and
- * `window.fakeShell.move(x, y)` sends a window-moved event.
+ * `window.fakeShell.failSave` makes "save_data" fail with that text, `window.fakeShell.fail[name]`
+ * makes any other call fail with its text, and `window.fakeShell.move(x, y)` sends a
+ * window-moved event. The phone layout's plug-in calls are answered as well: without the
+ * notification permission, everything else with null.
  */
 function fakeDesktopShell({ stored, backups, monitor }) {
   const calls = [];
-  const state = { calls, failSave: null, saved: null };
+  const state = { calls, failSave: null, saved: null, fail: {} };
   const answers = {
     load_data: () => ({ json: stored, recoveredFrom: null, corruptSavedAs: null }),
     save_data: (args) => {
@@ -154,12 +156,14 @@ function fakeDesktopShell({ stored, backups, monitor }) {
     "window|is_always_on_top": () => true,
     "event|listen": () => calls.length,
     "notification|is_permission_granted": () => false,
+    "plugin:notification|is_permission_granted": () => false,
   };
   state.move = (x, y) => window.__mossfernDispatchEvent?.("window|moved", { x, y });
   window.fakeShell = state;
   window.mossfernShell = {
     invoke: async (name, args = {}) => {
       calls.push([name, args]);
+      if (state.fail[name] !== undefined) throw state.fail[name];
       const answer = answers[name];
       return answer === undefined ? null : answer(args);
     },
@@ -174,11 +178,18 @@ export const FAKE_MONITOR = {
   scaleFactor: 1.25,
 };
 
-/** Opens the widget as the desktop shell would show it, over the fake bridge above. */
-export async function openWidgetInShell(session, { stored, backups = [], monitor = FAKE_MONITOR, ...options } = {}) {
+/** Opens the page over the fake bridge above: the widget, or with `phone: true` the phone layout in its shell. */
+export async function openInShell(session, { stored, backups = [], monitor = FAKE_MONITOR, ...options } = {}) {
   const view = await session.open("/", options);
   await view.page.addInitScript(fakeDesktopShell, { stored: JSON.stringify(stored), backups, monitor });
   await view.page.reload();
+  await view.page.locator(options.phone ? ".m-tabbar" : ".titlebar").waitFor();
+  return view;
+}
+
+/** Opens the widget as the desktop shell would show it, over the fake bridge above. */
+export async function openWidgetInShell(session, options = {}) {
+  const view = await openInShell(session, { ...options, phone: false });
   await view.page.getByRole("button", { name: "Thoát" }).waitFor();
   return view;
 }

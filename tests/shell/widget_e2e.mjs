@@ -96,6 +96,16 @@ async function startDriven(env) {
       await call("POST", `${base}/element/${id}/value`, { text });
     },
     text: async (css) => call("GET", `${base}/element/${await page.find(css)}/text`),
+    /** Presses keys one after another on the keyboard ("Escape", "Tab", "Shift+Tab"). */
+    press: async (...keys) => {
+      const code = { Escape: "\uE00C", Tab: "\uE004", Shift: "\uE008", Enter: "\uE007" };
+      const actions = keys.flatMap((key) => {
+        const parts = key.split("+").map((part) => code[part] ?? part);
+        return [...parts.map((value) => ({ type: "keyDown", value })), ...parts.reverse().map((value) => ({ type: "keyUp", value }))];
+      });
+      await call("POST", `${base}/actions`, { actions: [{ type: "key", id: "keyboard", actions }] });
+      await call("DELETE", `${base}/actions`);
+    },
     close: () => call("DELETE", base).catch(() => {}),
   };
   const stop = async () => {
@@ -179,6 +189,37 @@ test("a meal logged in the day panel lands in the main file and today's daily ba
     assert.deepEqual(await within(app.exited, 15_000, "quit"), { code: 0, signal: null }, app.stderrText);
     const saved = readJson(path.join(dataDir, "mossfern.json"));
     assert.ok(saved.events.some((e) => e.type === "poop" && e.date === today), "the last change was saved before the exit");
+  } finally {
+    await stop();
+  }
+});
+
+test("keys in the real page: one Escape closes only the pet form over the day panel, Tab stays in the form, and the focus goes back to its opener", async () => {
+  const { env, dataDir } = scratch("keys");
+  fs.writeFileSync(path.join(dataDir, "mossfern.json"), careFile());
+  const { page, stop } = await startDriven(env);
+  const focusIn = (css) => page.run(`return document.querySelector(${JSON.stringify(css)})?.contains(document.activeElement) ?? false`);
+  try {
+    await waitFor(() => shownWindows().length === 1, 20_000, "the widget's window shown");
+    await page.click(".cal-cell.today");
+    await page.click(".add-pet");
+    await waitFor(() => page.run("return document.querySelector('.modal[role=dialog]') !== null"), 5_000, "the pet form");
+    await page.press("Escape");
+    await waitFor(() => page.run("return document.querySelector('.modal') === null"), 5_000, "the form closed");
+    assert.ok(await page.run("return document.querySelector('.sheet') !== null"), "the day panel stays under the form");
+
+    await page.click(".add-pet");
+    await waitFor(() => focusIn(".modal"), 5_000, "the focus in the pet form");
+    for (const key of [...Array(40).fill("Tab"), ...Array(5).fill("Shift+Tab")]) {
+      await page.press(key);
+      const where = await page.run("const el = document.activeElement; return el?.getAttribute('aria-label') || el?.textContent?.trim() || el?.tagName");
+      assert.ok(await focusIn(".modal"), `${key} took the focus out of the form, to ${where}`);
+    }
+    await page.press("Escape");
+    await waitFor(() => page.run("return document.querySelector('.modal') === null"), 5_000, "the form closed again");
+    assert.ok(await page.run("return document.activeElement?.classList.contains('add-pet') ?? false"), "the focus is back on the add button");
+    await page.press("Escape");
+    await waitFor(() => page.run("return document.querySelector('.sheet') === null"), 5_000, "the day panel closed by the next Escape");
   } finally {
     await stop();
   }

@@ -8,6 +8,7 @@ import { useCareData } from "../data/useCareData";
 import { useReminders } from "../schedule";
 import { ConsentDialog } from "../views/ConsentDialog";
 import { useConsent } from "../views/consent";
+import { DialogLayerProvider } from "../views/dialogLayer";
 import { CalendarScreen } from "./CalendarScreen";
 import { LayerView, type LayerActions } from "./LayerView";
 import { SettingsScreen } from "./SettingsScreen";
@@ -23,6 +24,8 @@ export function MobileApp() {
   const consent = useConsent(data, ready, update);
   useReminders(raw, ready, (petId) => updatePet(petId, { remind: true }));
   const [tab, setTab] = useState<Tab>("today");
+  // The screen, over whose whole area the dialogs of a layer's views are drawn.
+  const [screen, setScreen] = useState<HTMLDivElement | null>(null);
 
   const openPet = useCallback(
     (petId: string) => {
@@ -53,7 +56,7 @@ export function MobileApp() {
   const covered = layers.length > 0;
 
   return (
-    <div className="m-app">
+    <div className="m-app" ref={setScreen}>
       {notice && (
         <div className="notice m-notice" role="alert">
           <span className="grow">{notice}</span>
@@ -85,11 +88,13 @@ export function MobileApp() {
         {!consent.consentAsked && <ConsentDialog onAnswer={consent.setConsent} />}
         <TabBar tab={tab} onTab={setTab} />
       </div>
-      {layers.map((layer, i) => (
-        <div key={i} className="m-stage" inert={i < layers.length - 1}>
-          <LayerView layer={layer} actions={actions} />
-        </div>
-      ))}
+      <DialogLayerProvider value={screen}>
+        {layers.map((layer, i) => (
+          <div key={i} className="m-stage" inert={i < layers.length - 1}>
+            <LayerView layer={layer} actions={actions} />
+          </div>
+        ))}
+      </DialogLayerProvider>
     </div>
   );
 }

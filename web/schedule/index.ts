@@ -27,4 +27,3 @@ export {
 } from "./delivery";
 export { remindHourOf, useReminders } from "./useReminders";
 export { useToday } from "./useToday";
-export { NotificationPermissionDialog } from "./NotificationPermissionDialog";

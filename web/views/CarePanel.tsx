@@ -7,12 +7,13 @@ import { newId } from "../data/ids";
 import { BellIcon, PlusIcon } from "../data/icons";
 import type { EventEntry, TaskInput } from "../data/operations";
 import { inShell } from "../data/runMode";
-import { NotificationPermissionDialog, requestNotificationPermission, useToday } from "../schedule";
+import { requestNotificationPermission, useToday } from "../schedule";
 import type { PredictedEvent } from "../schedule";
 import { CareAddMenu } from "./CareAddMenu";
 import { FeedRow, HumidityRow, ShedRow, TaskRow, VetRow } from "./CareRows";
 import { careSchedule, itemsOff } from "./careSchedule";
 import { CareTodayBox } from "./CareTodayBox";
+import { NotificationPermissionDialog } from "./NotificationPermissionDialog";
 import { TaskEditor } from "./TaskEditor";
 
 export interface CarePanelProps {

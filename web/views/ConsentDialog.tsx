@@ -1,4 +1,5 @@
 // The statistics question, asked once. Only its two buttons close it.
+import { useEscapeToClose } from "./escapeKey";
 import { useDialogFocus } from "./useDialogFocus";
 
 export interface ConsentDialogProps {
@@ -6,7 +7,9 @@ export interface ConsentDialogProps {
 }
 
 export function ConsentDialog({ onAnswer }: ConsentDialogProps) {
-  const box = useDialogFocus<HTMLDivElement>();
+  const box = useDialogFocus<HTMLDivElement>({ modal: true });
+  // It takes the Escape key, so that nothing under it closes, and stays open.
+  useEscapeToClose("dialog");
   return (
     <div className="modal-backdrop consent-backdrop">
       <div className="modal consent" role="dialog" aria-modal="true" aria-label="Thống kê ẩn danh" tabIndex={-1} ref={box}>

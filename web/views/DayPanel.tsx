@@ -1,6 +1,6 @@
 // The sheet over the calendar for one day of one pet: what was logged, what is expected, and
 // quick ways to log more. Every change goes to the caller.
-import { useState, type KeyboardEvent, type MouseEvent } from "react";
+import { useState, type MouseEvent } from "react";
 import { currentDay, currentTime, formatDayLong, weekdayName } from "../data/days";
 import type { CareEvent, DayString, EventType, Pet } from "../data/document";
 import { EVENT_TYPES, eventTypeInfo, type EventTypeInfo } from "../data/eventTypes";
@@ -9,6 +9,7 @@ import type { EventEntry } from "../data/operations";
 import { speciesById } from "../data/petSpecies";
 import { missedMeals, useToday, type PredictedEvent } from "../schedule";
 import { BackfillOffer } from "./BackfillOffer";
+import { useEscapeToClose } from "./escapeKey";
 import { eventDetail } from "./eventQueries";
 import { QuickForm, type QuickFormType } from "./QuickForm";
 import { useDialogFocus } from "./useDialogFocus";
@@ -56,6 +57,7 @@ export function DayPanel({
   const [offer, setOffer] = useState<DayString[] | undefined>(undefined);
   const [formType, setFormType] = useState<QuickFormType | undefined>(undefined);
   const sheet = useDialogFocus<HTMLDivElement>();
+  useEscapeToClose("sheet", onClose);
   const prey = typeof pet.prey === "string" ? pet.prey : "";
   const notLater = day <= today;
 
@@ -94,13 +96,10 @@ export function DayPanel({
   const onBackdropDown = (e: MouseEvent<HTMLDivElement>) => {
     if (e.target === e.currentTarget) onClose();
   };
-  const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
-    if (e.key === "Escape" && !e.nativeEvent.isComposing) onClose();
-  };
 
   return (
     <div className="sheet-backdrop" onMouseDown={onBackdropDown}>
-      <div className="sheet" role="dialog" aria-label={`Ngày ${formatDayLong(day)}`} tabIndex={-1} ref={sheet} onKeyDown={onKeyDown}>
+      <div className="sheet" role="dialog" aria-label={`Ngày ${formatDayLong(day)}`} tabIndex={-1} ref={sheet}>
         <div className="sheet-head">
           <div>
             <div className="sheet-title">

@@ -90,6 +90,20 @@ describe("PetForm adding", () => {
     expect(saved(onSave).pet.birthDate).toBe("2026-03-10");
   });
 
+  it("gives the focus to the field at fault with each refusal", async () => {
+    const { user } = open();
+    await user.click(screen.getByRole("button", { name: "Lưu" }));
+    expect(document.activeElement).toBe(field("Tên"));
+    await user.type(field("Tên"), "Mochi");
+    fireEvent.change(field("Ngày sinh"), { target: { value: "2026-03-11" } });
+    await user.click(screen.getByRole("button", { name: "Lưu" }));
+    expect(document.activeElement).toBe(field("Ngày sinh"));
+    photo.squarePhoto.mockRejectedValueOnce(new Error("Không đọc được ảnh"));
+    await userEvent.upload(document.querySelector('input[type="file"]') as HTMLInputElement, new File(["x"], "a.png", { type: "image/png" }));
+    await waitFor(() => expect(error()).toBe("Không đọc được ảnh"));
+    expect(document.activeElement).toBe(document.querySelector(".avatar-btn"));
+  });
+
   it("builds a new record from the trimmed fields, in the record's order", async () => {
     const { onSave, user } = open();
     await user.type(field("Tên"), "  Mochi ");

@@ -1,6 +1,6 @@
 // The dialog in which a pet is added or edited; it builds the record and hands it on, storing
 // nothing itself.
-import { useEffect, useId, useRef, useState, type ChangeEvent, type KeyboardEvent } from "react";
+import { useEffect, useId, useRef, useState, type ChangeEvent } from "react";
 import { currentDay, nowIso } from "../data/days";
 import type { Pet, Sex } from "../data/document";
 import { BinIcon, CameraIcon, CloseIcon } from "../data/icons";
@@ -9,6 +9,7 @@ import type { PetInput } from "../data/operations";
 import { PetAvatar } from "../data/PetAvatar";
 import { SPECIES, speciesById } from "../data/petSpecies";
 import { useToday } from "../schedule/useToday";
+import { useEscapeToClose } from "./escapeKey";
 import { parseMeasure } from "./parseMeasure";
 import { PHOTO_UNREADABLE, squarePhoto } from "./squarePhoto";
 import { useDialogFocus } from "./useDialogFocus";
@@ -107,8 +108,11 @@ export function PetForm({ initial, currentWeight, currentLength, onSave, onDelet
   const [error, setError] = useState("");
   const [confirming, setConfirming] = useState(false);
   const today = useToday();
-  const box = useDialogFocus<HTMLDivElement>();
+  const box = useDialogFocus<HTMLDivElement>({ modal: true });
+  useEscapeToClose("form", onClose);
   const nameField = useRef<HTMLInputElement>(null);
+  const birthField = useRef<HTMLInputElement>(null);
+  const photoButton = useRef<HTMLButtonElement>(null);
   const fileField = useRef<HTMLInputElement>(null);
   const lastPick = useRef(0);
   const ids = useId();
@@ -128,6 +132,14 @@ export function PetForm({ initial, currentWeight, currentLength, onSave, onDelet
     setFields((f) => ({ ...f, species, feed: editing ? f.feed : defaultFeedText(species) }));
   };
 
+  // The error line stays in sight at the bottom of the body (see the stylesheet); the field at
+  // fault takes the focus in the middle, clear of it.
+  const refuse = (text: string, field: HTMLElement | null) => {
+    setError(text);
+    field?.focus({ preventScroll: true });
+    field?.scrollIntoView?.({ block: "center" });
+  };
+
   const pickPhoto = async (e: ChangeEvent<HTMLInputElement>) => {
     const input = e.currentTarget;
     const file = input.files?.[0];
@@ -142,14 +154,14 @@ export function PetForm({ initial, currentWeight, currentLength, onSave, onDelet
       setError("");
     } catch (failure) {
       if (pick !== lastPick.current) return;
-      setError(failure instanceof Error && failure.message ? failure.message : PHOTO_UNREADABLE);
+      refuse(failure instanceof Error && failure.message ? failure.message : PHOTO_UNREADABLE, photoButton.current);
     }
   };
 
   const save = () => {
     const name = fields.name.trim();
-    if (name === "") return setError(NAME_MISSING);
-    if (fields.birthDate !== "" && fields.birthDate > currentDay()) return setError(BIRTH_IN_FUTURE);
+    if (name === "") return refuse(NAME_MISSING, nameField.current);
+    if (fields.birthDate !== "" && fields.birthDate > currentDay()) return refuse(BIRTH_IN_FUTURE, birthField.current);
 
     // Editing starts from the stored record, so the fields this form does not show keep their values.
     const pet: Record<string, unknown> = initial ? { ...initial } : { id: newId(), createdAt: nowIso() };
@@ -179,10 +191,6 @@ export function PetForm({ initial, currentWeight, currentLength, onSave, onDelet
     });
   };
 
-  const onKeyDown = (e: KeyboardEvent) => {
-    if (e.key === "Escape" && !e.defaultPrevented) onClose();
-  };
-
   const chosen = speciesById(fields.species).id;
   const openPicker = () => fileField.current?.click();
 
@@ -200,7 +208,6 @@ export function PetForm({ initial, currentWeight, currentLength, onSave, onDelet
         aria-label={editing ? "Sửa thú cưng" : "Thêm thú cưng"}
         tabIndex={-1}
         ref={box}
-        onKeyDown={onKeyDown}
       >
         <div className="modal-head">
           <span>{editing ? "Sửa hồ sơ" : "Thêm thú cưng"}</span>
@@ -210,7 +217,14 @@ export function PetForm({ initial, currentWeight, currentLength, onSave, onDelet
         </div>
         <div className="modal-body">
           <div className="avatar-pick">
-            <button type="button" className="avatar-btn" title="Tải ảnh lên" aria-label="Tải ảnh lên" onClick={openPicker}>
+            <button
+              type="button"
+              className="avatar-btn"
+              title="Tải ảnh lên"
+              aria-label="Tải ảnh lên"
+              ref={photoButton}
+              onClick={openPicker}
+            >
               <PetAvatar pet={{ avatar: photo, species: fields.species, name: fields.name }} size={76} />
               <span className="cam">
                 <CameraIcon size={14} />
@@ -268,7 +282,7 @@ export function PetForm({ initial, currentWeight, currentLength, onSave, onDelet
             </div>
 
             <label htmlFor={`${ids}-birthDate`}>Ngày sinh</label>
-            <input className="input" type="date" max={today} {...bind("birthDate")} />
+            <input className="input" type="date" max={today} ref={birthField} {...bind("birthDate")} />
 
             <label htmlFor={`${ids}-acquiredDate`}>Nuôi từ</label>
             <input className="input" type="date" max={today} {...bind("acquiredDate")} />

@@ -14,6 +14,7 @@ import { dayEvents, fillInItems } from "../views/dayEntries";
 import { ConsentDialog } from "../views/ConsentDialog";
 import { useConsent } from "../views/consent";
 import { DayPanel } from "../views/DayPanel";
+import { DialogLayerProvider } from "../views/dialogLayer";
 import { lastValue } from "../views/eventQueries";
 import { MonthCalendar } from "../views/MonthCalendar";
 import { PetForm } from "../views/PetForm";
@@ -68,6 +69,8 @@ export function App() {
   const [onTop, setOnTopState] = useState(true);
   const [backupOpen, setBackupOpen] = useState(false);
   const [saveError, setSaveError] = useState<string | undefined>(undefined);
+  // The card, over whose whole area the care panel's dialog is drawn.
+  const [card, setCard] = useState<HTMLDivElement | null>(null);
 
   const pet = useMemo(() => selectedPetOf(data), [data]);
   const petEvents = useMemo(() => (pet ? data.events.filter((e) => e.petId === pet.id) : []), [pet, data.events]);
@@ -112,21 +115,6 @@ export function App() {
     [update],
   );
 
-  // Escape closes one thing at a time: the backup dialog, else the pet form, else the day panel.
-  const open = useRef({ backupOpen, formMode, selectedDay });
-  open.current = { backupOpen, formMode, selectedDay };
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      const now = open.current;
-      if (now.backupOpen) setBackupOpen(false);
-      else if (now.formMode !== undefined) setFormMode(undefined);
-      else if (now.selectedDay !== undefined) setSelectedDay(undefined);
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, []);
-
   const leave = (action: () => Promise<void>) => () => {
     setSaveError(undefined);
     action().catch((failure: unknown) => {
@@ -148,7 +136,7 @@ export function App() {
 
   const editing = formMode === "edit" && pet !== undefined;
   return (
-    <div className="widget">
+    <div className="widget" ref={setCard}>
       <TitleBar
         onTop={onTop}
         onOpenBackup={() => setBackupOpen(true)}
@@ -201,16 +189,18 @@ export function App() {
                 />
               ) : (
                 <ProfileView pet={pet} events={data.events} onEdit={() => setFormMode("edit")}>
-                  <CarePanel
-                    pet={pet}
-                    data={data}
-                    onUpdatePet={(patch) => updatePet(pet.id, patch)}
-                    onSaveTask={care.saveTask}
-                    onDeleteTask={care.deleteTask}
-                    onDoneTask={care.doneTask}
-                    onLogToday={(entry: EventEntry) => care.addEvent(pet.id, currentDay(), entry)}
-                    onBackfill={onBackfill}
-                  />
+                  <DialogLayerProvider value={card}>
+                    <CarePanel
+                      pet={pet}
+                      data={data}
+                      onUpdatePet={(patch) => updatePet(pet.id, patch)}
+                      onSaveTask={care.saveTask}
+                      onDeleteTask={care.deleteTask}
+                      onDoneTask={care.doneTask}
+                      onLogToday={(entry: EventEntry) => care.addEvent(pet.id, currentDay(), entry)}
+                      onBackfill={onBackfill}
+                    />
+                  </DialogLayerProvider>
                 </ProfileView>
               )}
               {tab === "calendar" && selectedDay !== undefined && (

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { NotificationPermissionDialog } from "./NotificationPermissionDialog";
-import { installFakeShell, setMode, type FakeShell } from "./testShell";
+import { installFakeShell, setMode, type FakeShell } from "../schedule/testShell";
 import { flags } from "../data/testRunMode";
 
 vi.mock("../data/runMode", () => import("../data/testRunMode").then((m) => m.runModeMock));
@@ -49,13 +49,34 @@ describe("NotificationPermissionDialog", () => {
     expect(shell.calls).toEqual([]);
   });
 
-  it("leaves the pet waiting and opens the settings", async () => {
+  it("leaves the pet waiting, opens the settings and closes once they opened", async () => {
     const { onClose } = open();
-    shell.answers.open_notification_settings = () => Promise.reject("cannot open");
     fireEvent.click(screen.getByText("Mở cài đặt"));
-    expect(onClose).toHaveBeenCalledTimes(1);
     expect(localStorage.getItem("mossfern-pending-remind")).toBe("p1");
-    await Promise.resolve();
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
     expect(shell.names()).toEqual(["open_notification_settings"]);
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("stays open and says so when the system's settings cannot be opened; the pet still waits", async () => {
+    const { onClose } = open();
+    shell.answers.open_notification_settings = () => Promise.reject("no settings program");
+    fireEvent.click(screen.getByText("Mở cài đặt"));
+    const line = await screen.findByRole("alert");
+    expect(line.textContent).toBe("Không mở được phần cài đặt thông báo của hệ thống.");
+    expect(screen.getByRole("alertdialog").contains(line)).toBe(true);
+    expect(onClose).not.toHaveBeenCalled();
+    expect(localStorage.getItem("mossfern-pending-remind")).toBe("p1");
+
+    // A second try that works closes the dialog.
+    shell.answers.open_notification_settings = () => null;
+    fireEvent.click(screen.getByText("Mở cài đặt"));
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+  });
+
+  it("closes on Escape", () => {
+    const { onClose } = open();
+    fireEvent.keyDown(screen.getByRole("alertdialog"), { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(1);
   });
 });
