@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { careDocument, day, event, pet } from "./fixtures.mjs";
+import { cellFaults, drawnCells } from "./calendar-cells.mjs";
 import { PAGE_DIR, screenshot, seriousViolations, startSession, waitForStored } from "./harness.mjs";
 
 let session;
@@ -266,6 +267,27 @@ describe("phone layout", () => {
     await tab(page, "Cài đặt").click();
     assert.equal(await page.evaluate(() => history.length), entries);
     await view.close();
+  });
+
+  it("draws every calendar icon at 15 px, with the counter clear of numbers and icons", async () => {
+    const busy = family();
+    busy.events.push(...["poop", "shed", "weight", "vet"].map((type) => event(mochi, day(-3), type)));
+    busy.events.push(...["poop", "weight"].map((type) => event(mochi, day(-10), type)));
+    for (const [where, open] of [
+      ["calendar tab", (page) => tab(page, "Lịch").click()],
+      ["pet page", (page) => page.getByRole("button", { name: /Mochi/ }).first().click()],
+    ]) {
+      const view = await phone(busy);
+      const { page } = view;
+      await open(page);
+      await page.locator(".cal-more").first().waitFor();
+      const cells = await drawnCells(page);
+      assert.ok(cells.some((cell) => cell.more) && cells.some((cell) => cell.icons.length < 3), `${where}: cells with and without a counter`);
+      assert.deepEqual(cellFaults(cells), [], where);
+      await shot(page, `phone-calendar-icons-${where.replace(/\W+/g, "-")}`);
+      assert.deepEqual(view.errors, []);
+      await view.close();
+    }
   });
 
   it("sets the reminder hour and the privacy answer on the settings tab, above the backup panel", async () => {

@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { careDocument, day, event, pet, task, TODAY } from "./fixtures.mjs";
+import { cellFaults, drawnCells } from "./calendar-cells.mjs";
 import { screenshot, seriousViolations, startSession, VIEWS_FIXTURE_DIR, waitForStored } from "./harness.mjs";
 
 const LONG_NAME = "Bé rùa có cái tên dài thật là dài để xem danh sách có giữ nguyên bề rộng không";
@@ -207,6 +208,33 @@ describe("month calendar", () => {
     assert.equal(spill, 0, "icons or the counter stick out of the cell");
     await closeClean(view);
   });
+
+  // March 2026 has six week rows, the shortest cells of the widget's calendar.
+  const marchPet = pet({ name: "Mochi", species: "snake" });
+  const march = careDocument({
+    pets: [marchPet],
+    events: [
+      ...["fed", "poop", "shed", "weight", "vet"].map((type) => event(marchPet, "2026-03-04", type)),
+      ...["fed", "poop", "shed", "weight"].map((type) => event(marchPet, "2026-03-12", type)),
+      ...["fed", "poop", "shed"].map((type) => event(marchPet, "2026-03-18", type)),
+      ...["fed", "poop"].map((type) => event(marchPet, "2026-03-25", type)),
+      event(marchPet, "2026-03-31", "note"),
+    ],
+  });
+  for (const [month, query, seed] of [
+    ["December 2026, with predictions", "view=calendar", care],
+    ["March 2026, six weeks", "month=2026-03", march],
+  ]) {
+    it(`draws every icon at 15 px in ${month}, with the counters clear of numbers and icons`, async () => {
+      const view = await openView(query, { seed, ready: ".cal-more" });
+      const cells = await drawnCells(view.page);
+      assert.ok(cells.some((cell) => cell.more) && cells.some((cell) => cell.icons.length < 3), "cells with and without a counter");
+      assert.deepEqual(cellFaults(cells), []);
+      assert.deepEqual(await seriousViolations(view.page), []);
+      await screenshot(view.page, `views-calendar-icons-${query.replace(/\W+/g, "-")}`);
+      await closeClean(view);
+    });
+  }
 
   it("shows today selected with both the today background and the accent ring", async () => {
     const view = await openView("view=calendar", { ready: ".cal-cell.today" });
