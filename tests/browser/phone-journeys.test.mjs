@@ -409,6 +409,29 @@ describe("phone layout", () => {
     await view.close();
   });
 
+  it("refuses an import while the stored data cannot be read, saying it was kept", async () => {
+    const view = await phone('{"pets": [}');
+    const { page } = view;
+    await page.getByRole("dialog", { name: "Thống kê ẩn danh" }).getByRole("button", { name: "Không" }).click();
+    await tab(page, "Cài đặt").click();
+    const chooser = page.waitForEvent("filechooser");
+    await page.getByRole("button", { name: /Nhập file/ }).click();
+    const incoming = careDocument({ pets: [pet({ name: "Bơ", species: "cat" })], settings: {} });
+    await (await chooser).setFiles({ name: "sao-luu.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(incoming)) });
+    await page.getByRole("button", { name: "Gộp vào" }).click();
+    const message = page.locator(".bk-msg.err");
+    assert.equal(
+      await message.textContent(),
+      "Không nhập hay khôi phục được: dữ liệu đã lưu không đọc được, nên lần chạy này không ghi gì. Dữ liệu đó vẫn còn nguyên trong bộ nhớ của trình duyệt này.",
+    );
+    await message.scrollIntoViewIfNeeded();
+    await shot(page, "phone-backup-read-only");
+    assert.deepEqual(await seriousViolations(page), []);
+    assert.equal(await page.evaluate(() => localStorage.getItem("mossfern-data")), '{"pets": [}');
+    assert.deepEqual(view.errors, []);
+    await view.close();
+  });
+
   it("keeps the bars, the pet page, the sheet and the dialogs clear of the device's insets", async () => {
     const view = await phone(family());
     const rules = await view.page.evaluate(() => {

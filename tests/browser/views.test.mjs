@@ -384,6 +384,30 @@ describe("backup and settings", () => {
     await closeClean(view);
   });
 
+  it("in a read-only run refuses an import, saying the stored file was kept and where", async () => {
+    const newer = JSON.stringify({ ...care, version: 4 });
+    const view = await openView("view=calendar&shell", { seed: newer, ready: ".consent", storage: { "fixture-shell": JSON.stringify(SHELL) } });
+    const { page } = view;
+    // The page starts from an empty document, so the statistics question comes first.
+    await page.getByRole("dialog", { name: "Thống kê ẩn danh" }).getByRole("button", { name: "Không" }).click();
+    await page.getByRole("button", { name: "Sao lưu & khôi phục" }).click();
+    const dialog = page.getByRole("dialog", { name: "Sao lưu và khôi phục" });
+    await dialog.getByRole("button", { name: /Nhập file/ }).click();
+    await dialog.getByRole("button", { name: "Gộp vào" }).click();
+    const message = dialog.locator(".bk-msg.err");
+    assert.equal(
+      await message.textContent(),
+      "Không nhập hay khôi phục được: dữ liệu đã lưu không đọc được, nên lần chạy này không ghi gì. File mossfern.json vẫn còn nguyên trong thư mục dữ liệu của ứng dụng (com.nimbrel.mossfern).",
+    );
+    const box = await message.boundingBox();
+    const body = await dialog.locator(".modal-body").boundingBox();
+    assert.ok(box.x >= body.x && box.x + box.width <= body.x + body.width, "the message stays inside the dialog");
+    assert.equal(await page.evaluate(() => localStorage.getItem("mossfern-data")), newer);
+    assert.deepEqual(await seriousViolations(page), []);
+    await screenshot(page, "views-backup-read-only");
+    await closeClean(view);
+  });
+
   it("asks the statistics question above everything", async () => {
     const view = await openView("view=calendar", { seed: { ...care, settings: {} }, ready: ".consent" });
     const { page } = view;
