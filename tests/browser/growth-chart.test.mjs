@@ -2,9 +2,10 @@
 // drawn whole inside the picture, and no two date labels overlap. In the widget's profile tab on
 // the views' fixture page at 640×440, and on the phone's pet page at 390×844.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import { careDocument, day, event, pet } from "./fixtures.mjs";
-import { PAGE_DIR, screenshot, seriousViolations, startSession, VIEWS_FIXTURE_DIR } from "./harness.mjs";
+import { screenshot, seriousViolations } from "./harness.mjs";
+import { bothLayouts } from "./layouts.mjs";
 
 const rex = pet({ name: "Rex", species: "dog", feedIntervalDays: 1 });
 // 26 daily weighings of a 34 kg dog, the last today.
@@ -35,17 +36,10 @@ function assertReadable({ width, values, dates }, where) {
 }
 
 describe("growth chart of a 34 kg dog", () => {
-  let desktop;
-  let phone;
-  before(async () => {
-    [desktop, phone] = await Promise.all([startSession(VIEWS_FIXTURE_DIR), startSession(PAGE_DIR)]);
-  });
-  after(async () => {
-    await Promise.all([desktop?.close(), phone?.close()]);
-  });
+  const layouts = bothLayouts();
 
   it("in the widget's profile shows whole weights and apart dates", async () => {
-    const view = await desktop.open("/?view=profile", { seed: heavy() });
+    const view = await layouts.desktop.open("/?view=profile", { seed: heavy() });
     const { page } = view;
     await page.locator(".chart-card").scrollIntoViewIfNeeded();
     assertReadable(await drawnLabels(page), "widget");
@@ -56,7 +50,7 @@ describe("growth chart of a 34 kg dog", () => {
   });
 
   it("on the phone's pet page shows whole weights and apart dates", async () => {
-    const view = await phone.open("/", { phone: true, seed: heavy() });
+    const view = await layouts.phone.open("/", { phone: true, seed: heavy() });
     const { page } = view;
     await page.locator(".m-card-open").first().click();
     await page.getByRole("button", { name: "Hồ sơ", exact: true }).click();

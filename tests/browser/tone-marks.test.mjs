@@ -4,9 +4,10 @@
 // compared with the same box drawn unclipped. Desktop views on their fixture page at 640×440, the
 // phone layout on the built page at 390×844.
 import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 import { careDocument, day, event, pet, TODAY } from "./fixtures.mjs";
-import { PAGE_DIR, screenshot, startSession, VIEWS_FIXTURE_DIR } from "./harness.mjs";
+import { screenshot } from "./harness.mjs";
+import { bothLayouts } from "./layouts.mjs";
 
 const SAMPLE = "Ếch Ỗ Ặ Ấu";
 /** The font a Linux desktop draws the page's font stack in (scripts/install-deps installs it). */
@@ -132,18 +133,11 @@ async function settle(page) {
 }
 
 describe("one-line boxes draw stacked Vietnamese marks whole", () => {
-  let desktop;
-  let phone;
-  before(async () => {
-    [desktop, phone] = await Promise.all([startSession(VIEWS_FIXTURE_DIR), startSession(PAGE_DIR)]);
-  });
-  after(async () => {
-    await Promise.all([desktop?.close(), phone?.close()]);
-  });
+  const layouts = bothLayouts();
 
   it("in the widget's pet list, day panel and profile tiles", async () => {
     const checked = new Set();
-    const view = await desktop.open("/?view=calendar", { seed: care() });
+    const view = await layouts.desktop.open("/?view=calendar", { seed: care() });
     const { page } = view;
     await page.locator(".pet-row").waitFor();
     for (const name of await checkScreen(page, "pet list")) checked.add(name);
@@ -155,7 +149,7 @@ describe("one-line boxes draw stacked Vietnamese marks whole", () => {
     await screenshot(page, "marks-widget-day-panel");
     await view.close();
 
-    const profile = await desktop.open("/?view=profile", { seed: care() });
+    const profile = await layouts.desktop.open("/?view=profile", { seed: care() });
     await profile.page.locator(".tile-value").first().waitFor();
     for (const name of await checkScreen(profile.page, "profile")) checked.add(name);
     await screenshot(profile.page, "marks-widget-profile");
@@ -165,7 +159,7 @@ describe("one-line boxes draw stacked Vietnamese marks whole", () => {
 
   it("on the phone's pet cards, day sheet and profile tiles", async () => {
     const checked = new Set();
-    const view = await phone.open("/", { phone: true, seed: care() });
+    const view = await layouts.phone.open("/", { phone: true, seed: care() });
     const { page } = view;
     await page.locator(".m-card-name").first().waitFor();
     await screenshot(page, "marks-phone-today");
@@ -178,7 +172,7 @@ describe("one-line boxes draw stacked Vietnamese marks whole", () => {
     await screenshot(page, "marks-phone-day-sheet");
     await view.close();
 
-    const pageView = await phone.open("/", { phone: true, seed: care() });
+    const pageView = await layouts.phone.open("/", { phone: true, seed: care() });
     await pageView.page.getByRole("button", { name: /Ếch Ộp/ }).first().click();
     await pageView.page.getByRole("button", { name: "Hồ sơ", exact: true }).click();
     await pageView.page.locator(".tile-value").first().waitFor();
