@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { careDocument, day, event, pet } from "./fixtures.mjs";
+import { cellFaults, drawnCells } from "./calendar-cells.mjs";
 import { PAGE_DIR, screenshot, seriousViolations, startSession, waitForStored } from "./harness.mjs";
 
 let session;
@@ -38,6 +39,28 @@ async function forward(page) {
         history.forward();
       }),
   );
+}
+
+/**
+ * Two taps on the middle of `target` as fast as a finger gives them: both reach the page before it
+ * has run what the first one started (Playwright's own tap waits for each tap to be handled). The
+ * page runs at the speed of a modest phone, slower to hear back from the history than a desktop.
+ */
+async function doubleTap(page, target) {
+  const box = await target.boundingBox();
+  const touchPoints = [{ x: box.x + box.width / 2, y: box.y + box.height / 2 }];
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 6 });
+    await Promise.all(
+      [touchPoints, [], touchPoints, []].map((points, i) =>
+        cdp.send("Input.dispatchTouchEvent", { type: i % 2 === 0 ? "touchStart" : "touchEnd", touchPoints: points }),
+      ),
+    );
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  } finally {
+    await cdp.detach();
+  }
 }
 
 /** A screenshot once the layers have slid into place. */
@@ -138,6 +161,54 @@ describe("phone layout", () => {
     assert.equal(await page.locator(".m-chip.on").textContent(), "Sushi");
     await view.close();
   });
+
+  it("a double tap on “Lưu” in the add form adds one pet with one weighing and stays on the page", async () => {
+    const view = await phone(careDocument());
+    const { page } = view;
+    await page.getByRole("button", { name: "Thêm thú cưng" }).click();
+    const form = page.getByRole("dialog", { name: "Thêm thú cưng" });
+    await form.getByPlaceholder("vd: Mochi").fill("Sushi");
+    await form.getByPlaceholder("vd: 1240").fill("850");
+    await doubleTap(page, form.getByRole("button", { name: "Lưu" }));
+    await form.waitFor({ state: "detached" });
+    const stored = await waitForStored(page, (doc) => doc.pets.length > 0);
+    assert.deepEqual(
+      [stored.pets.map((p) => p.name), stored.events.map((e) => [e.type, e.value])],
+      [["Sushi"], [["weight", 850]]],
+    );
+    assert.equal(await depth(page), 0);
+    await tab(page, "Hôm nay").click();
+    assert.deepEqual(await page.locator(".m-card-name b").allTextContents(), ["Sushi"]);
+    assert.deepEqual(view.errors, []);
+    await view.close();
+  });
+
+  for (const [layer, open, closeButton] of [
+    ["pet page", (page) => page.getByRole("button", { name: /Mochi/ }).first().click(), (page) => page.getByRole("button", { name: "Quay lại" })],
+    ["day sheet", (page) => page.getByRole("button", { name: "Ghi" }).first().click(), (page) => page.locator(".sheet").getByRole("button", { name: "Đóng" })],
+  ]) {
+    it(`a double tap on the ${layer}'s close button closes it and never leaves the page`, async () => {
+      // The page is reached from another one, as by a link: a back too many would return there.
+      const view = await session.open("/elsewhere", { phone: true, seed: family() });
+      const { page } = view;
+      await page.goto(new URL("/", session.url).href);
+      const errorsBefore = view.errors.length;
+      await page.locator(".m-tabbar").waitFor();
+      await open(page);
+      await doubleTap(page, closeButton(page));
+      await page.waitForFunction(() => history.state?.depth === 0 && !document.querySelector(".m-layer, .sheet"));
+      // Open and close it once more: a back left over from the double tap would come first.
+      await open(page);
+      await closeButton(page).click();
+      await page.waitForFunction(() => !document.querySelector(".m-layer, .sheet"));
+      await tab(page, "Lịch").click();
+      await page.getByRole("heading", { name: "Lịch", level: 1 }).waitFor();
+      assert.equal(new URL(page.url()).pathname, "/");
+      assert.equal(await depth(page), 0);
+      assert.deepEqual(view.errors.slice(errorsBefore), []);
+      await view.close();
+    });
+  }
 
   it("closes the day sheet with one back and the pet page with the next", async () => {
     const view = await phone(family());
@@ -268,6 +339,27 @@ describe("phone layout", () => {
     await view.close();
   });
 
+  it("draws every calendar icon at 15 px, with the counter clear of numbers and icons", async () => {
+    const busy = family();
+    busy.events.push(...["poop", "shed", "weight", "vet"].map((type) => event(mochi, day(-3), type)));
+    busy.events.push(...["poop", "weight"].map((type) => event(mochi, day(-10), type)));
+    for (const [where, open] of [
+      ["calendar tab", (page) => tab(page, "Lịch").click()],
+      ["pet page", (page) => page.getByRole("button", { name: /Mochi/ }).first().click()],
+    ]) {
+      const view = await phone(busy);
+      const { page } = view;
+      await open(page);
+      await page.locator(".cal-more").first().waitFor();
+      const cells = await drawnCells(page);
+      assert.ok(cells.some((cell) => cell.more) && cells.some((cell) => cell.icons.length < 3), `${where}: cells with and without a counter`);
+      assert.deepEqual(cellFaults(cells), [], where);
+      await shot(page, `phone-calendar-icons-${where.replace(/\W+/g, "-")}`);
+      assert.deepEqual(view.errors, []);
+      await view.close();
+    }
+  });
+
   it("sets the reminder hour and the privacy answer on the settings tab, above the backup panel", async () => {
     const view = await phone(family());
     const { page } = view;
@@ -314,6 +406,29 @@ describe("phone layout", () => {
     await page.getByRole("button", { name: /Sushi/ }).waitFor();
     await page.waitForTimeout(500);
     assert.equal(await page.evaluate(() => localStorage.getItem("mossfern-data")), '{"pets": [}');
+    await view.close();
+  });
+
+  it("refuses an import while the stored data cannot be read, saying it was kept", async () => {
+    const view = await phone('{"pets": [}');
+    const { page } = view;
+    await page.getByRole("dialog", { name: "Thống kê ẩn danh" }).getByRole("button", { name: "Không" }).click();
+    await tab(page, "Cài đặt").click();
+    const chooser = page.waitForEvent("filechooser");
+    await page.getByRole("button", { name: /Nhập file/ }).click();
+    const incoming = careDocument({ pets: [pet({ name: "Bơ", species: "cat" })], settings: {} });
+    await (await chooser).setFiles({ name: "sao-luu.json", mimeType: "application/json", buffer: Buffer.from(JSON.stringify(incoming)) });
+    await page.getByRole("button", { name: "Gộp vào" }).click();
+    const message = page.locator(".bk-msg.err");
+    assert.equal(
+      await message.textContent(),
+      "Không nhập hay khôi phục được: dữ liệu đã lưu không đọc được, nên lần chạy này không ghi gì. Dữ liệu đó vẫn còn nguyên trong bộ nhớ của trình duyệt này.",
+    );
+    await message.scrollIntoViewIfNeeded();
+    await shot(page, "phone-backup-read-only");
+    assert.deepEqual(await seriousViolations(page), []);
+    assert.equal(await page.evaluate(() => localStorage.getItem("mossfern-data")), '{"pets": [}');
+    assert.deepEqual(view.errors, []);
     await view.close();
   });
 

@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { careDocument, day, event, pet, task, TODAY } from "./fixtures.mjs";
+import { cellFaults, drawnCells } from "./calendar-cells.mjs";
 import { screenshot, seriousViolations, startSession, VIEWS_FIXTURE_DIR, waitForStored } from "./harness.mjs";
 
 const LONG_NAME = "Bé rùa có cái tên dài thật là dài để xem danh sách có giữ nguyên bề rộng không";
@@ -208,6 +209,33 @@ describe("month calendar", () => {
     await closeClean(view);
   });
 
+  // March 2026 has six week rows, the shortest cells of the widget's calendar.
+  const marchPet = pet({ name: "Mochi", species: "snake" });
+  const march = careDocument({
+    pets: [marchPet],
+    events: [
+      ...["fed", "poop", "shed", "weight", "vet"].map((type) => event(marchPet, "2026-03-04", type)),
+      ...["fed", "poop", "shed", "weight"].map((type) => event(marchPet, "2026-03-12", type)),
+      ...["fed", "poop", "shed"].map((type) => event(marchPet, "2026-03-18", type)),
+      ...["fed", "poop"].map((type) => event(marchPet, "2026-03-25", type)),
+      event(marchPet, "2026-03-31", "note"),
+    ],
+  });
+  for (const [month, query, seed] of [
+    ["December 2026, with predictions", "view=calendar", care],
+    ["March 2026, six weeks", "month=2026-03", march],
+  ]) {
+    it(`draws every icon at 15 px in ${month}, with the counters clear of numbers and icons`, async () => {
+      const view = await openView(query, { seed, ready: ".cal-more" });
+      const cells = await drawnCells(view.page);
+      assert.ok(cells.some((cell) => cell.more) && cells.some((cell) => cell.icons.length < 3), "cells with and without a counter");
+      assert.deepEqual(cellFaults(cells), []);
+      assert.deepEqual(await seriousViolations(view.page), []);
+      await screenshot(view.page, `views-calendar-icons-${query.replace(/\W+/g, "-")}`);
+      await closeClean(view);
+    });
+  }
+
   it("shows today selected with both the today background and the accent ring", async () => {
     const view = await openView("view=calendar", { ready: ".cal-cell.today" });
     await view.page.locator(".cal-cell.today").click();
@@ -353,6 +381,30 @@ describe("backup and settings", () => {
     await screenshot(page, "views-backup-list");
     await dialog.getByLabel("Giờ nhắc").scrollIntoViewIfNeeded();
     await screenshot(page, "views-settings");
+    await closeClean(view);
+  });
+
+  it("in a read-only run refuses an import, saying the stored file was kept and where", async () => {
+    const newer = JSON.stringify({ ...care, version: 4 });
+    const view = await openView("view=calendar&shell", { seed: newer, ready: ".consent", storage: { "fixture-shell": JSON.stringify(SHELL) } });
+    const { page } = view;
+    // The page starts from an empty document, so the statistics question comes first.
+    await page.getByRole("dialog", { name: "Thống kê ẩn danh" }).getByRole("button", { name: "Không" }).click();
+    await page.getByRole("button", { name: "Sao lưu & khôi phục" }).click();
+    const dialog = page.getByRole("dialog", { name: "Sao lưu và khôi phục" });
+    await dialog.getByRole("button", { name: /Nhập file/ }).click();
+    await dialog.getByRole("button", { name: "Gộp vào" }).click();
+    const message = dialog.locator(".bk-msg.err");
+    assert.equal(
+      await message.textContent(),
+      "Không nhập hay khôi phục được: dữ liệu đã lưu không đọc được, nên lần chạy này không ghi gì. File mossfern.json vẫn còn nguyên trong thư mục dữ liệu của ứng dụng (com.nimbrel.mossfern).",
+    );
+    const box = await message.boundingBox();
+    const body = await dialog.locator(".modal-body").boundingBox();
+    assert.ok(box.x >= body.x && box.x + box.width <= body.x + body.width, "the message stays inside the dialog");
+    assert.equal(await page.evaluate(() => localStorage.getItem("mossfern-data")), newer);
+    assert.deepEqual(await seriousViolations(page), []);
+    await screenshot(page, "views-backup-read-only");
     await closeClean(view);
   });
 

@@ -22,9 +22,10 @@ const BASE: CareDocument = {
   settings: { selectedPetId: "p2", remindHour: 9, analyticsId: "client", windowPos: { x: 5, y: 6 } },
 };
 
-async function mount(stored: CareDocument | string | undefined = BASE) {
+/** Mounts the hook over `stored` in browser storage; with null, over what the test put there. */
+async function mount(stored: CareDocument | string | null | undefined = BASE) {
   vi.resetModules();
-  if (stored !== undefined) localStorage.setItem("mossfern-data", typeof stored === "string" ? stored : JSON.stringify(stored));
+  if (stored !== undefined && stored !== null) localStorage.setItem("mossfern-data", typeof stored === "string" ? stored : JSON.stringify(stored));
   const { useCareData } = await import("./useCareData");
   const hook = renderHook(() => useCareData());
   await settle();
@@ -253,6 +254,38 @@ describe("loading", () => {
     expect(result.current.notice).toContain("“a.json”");
     act(() => result.current.dismissNotice());
     expect(result.current.notice).toBeUndefined();
+  });
+
+  const NEWER = JSON.stringify({ ...BASE, version: 4 });
+  it.each<[string, () => () => unknown, unknown, string]>([
+    [
+      "in the shell, naming the data folder",
+      () => {
+        const calls = installFakeShell({ load_data: () => ({ json: NEWER, recoveredFrom: null, corruptSavedAs: null }) });
+        return () => calls.map((c) => c.name);
+      },
+      ["load_data"],
+      "Không nhập hay khôi phục được: dữ liệu đã lưu không đọc được, nên lần chạy này không ghi gì. File mossfern.json vẫn còn nguyên trong thư mục dữ liệu của ứng dụng (com.nimbrel.mossfern).",
+    ],
+    [
+      "in a plain browser, naming its storage",
+      () => {
+        localStorage.setItem("mossfern-data", NEWER);
+        return () => localStorage.getItem("mossfern-data");
+      },
+      NEWER,
+      "Không nhập hay khôi phục được: dữ liệu đã lưu không đọc được, nên lần chạy này không ghi gì. Dữ liệu đó vẫn còn nguyên trong bộ nhớ của trình duyệt này.",
+    ],
+  ])("a read-only run refuses an import or restore %s", async (_where, start, untouched, refusal) => {
+    const store = start();
+    const { result } = await mount(null);
+    expect(result.current.notice).toBe("Không đọc được dữ liệu: File được tạo bởi phiên bản Mossfern mới hơn, hãy cập nhật app");
+    const incoming = { ...BASE, settings: {} };
+    await expect(result.current.mergeIn(incoming)).rejects.toThrow(refusal);
+    await expect(result.current.replaceAll(incoming)).rejects.toThrow(refusal);
+    await act(() => vi.advanceTimersByTimeAsync(350));
+    expect(result.current.raw.pets).toEqual([]);
+    expect(store()).toEqual(untouched);
   });
 
   it("in a read-only run refuses merges and replacements instead of reporting them done", async () => {

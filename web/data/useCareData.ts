@@ -24,9 +24,15 @@ import {
   type TaskInput,
 } from "./operations";
 import { disableSaving, isSavingDisabled, scheduleSave, takeCareDocumentLoad } from "./persistence";
+import { inShell } from "./runMode";
 import { snapshotNow } from "./transfer";
 
-export const SAVING_OFF = "Đang tắt lưu dữ liệu: hãy tải lại trang trước khi nhập hoặc khôi phục.";
+// A read-only run cannot take in a file or a backup: the change would live only until the page
+// closes. The refusal says why, and that the data that could not be read is still where it was.
+const NOTHING_WRITTEN = "Không nhập hay khôi phục được: dữ liệu đã lưu không đọc được, nên lần chạy này không ghi gì.";
+export const SAVING_OFF = inShell
+  ? `${NOTHING_WRITTEN} File mossfern.json vẫn còn nguyên trong thư mục dữ liệu của ứng dụng (com.nimbrel.mossfern).`
+  : `${NOTHING_WRITTEN} Dữ liệu đó vẫn còn nguyên trong bộ nhớ của trình duyệt này.`;
 export const NOT_LOADED = "Dữ liệu chưa tải xong, hãy thử lại.";
 
 export interface CareOperations {

@@ -15,9 +15,10 @@ import type { Layer } from "./useLayers";
 
 export interface LayerActions {
   care: CareData;
-  pop(): void;
-  /** Leaves the form and the pet page under it in one step (after a deletion). */
-  popPetAndForm(): void;
+  /** Closes the top layer; false when it is already closing. */
+  pop(): boolean;
+  /** Leaves the form and the pet page under it in one step (after a deletion); false as `pop`. */
+  popPetAndForm(): boolean;
   openForm(petId?: string): void;
   openDay(petId: string, day: DayString): void;
 }
@@ -54,15 +55,14 @@ export function LayerView({ layer, actions }: LayerViewProps) {
         initial={pet}
         currentWeight={pet ? lastValue(data.events, pet.id, "weight") : undefined}
         currentLength={pet ? lastValue(data.events, pet.id, "length") : undefined}
+        // A form on its way out (a second tap before the history step lands) saves nothing more.
         onSave={({ pet: saved, weight, length }) => {
-          care.savePet(saved, weight, length);
-          actions.pop();
+          if (actions.pop()) care.savePet(saved, weight, length);
         }}
         onDelete={
           pet
             ? () => {
-                care.deletePet(pet.id);
-                actions.popPetAndForm();
+                if (actions.popPetAndForm()) care.deletePet(pet.id);
               }
             : undefined
         }

@@ -47,9 +47,10 @@ export function MobileApp() {
 
   const actions: LayerActions = {
     care,
-    pop,
+    // Buttons call it with their click event, which must not reach `steps`.
+    pop: () => pop(),
     // The form of a pet is opened from its page, so two entries back leave both at once.
-    popPetAndForm: () => (layers[layers.length - 2]?.k === "pet" ? history.go(-2) : pop()),
+    popPetAndForm: () => pop(layers[layers.length - 2]?.k === "pet" ? 2 : 1),
     openForm,
     openDay,
   };

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, renderHook } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { stateDepth, useLayers, type Layer } from "./useLayers";
 
 afterEach(cleanup);
@@ -83,6 +83,48 @@ describe("useLayers", () => {
     act(() => hook.result.current.push(PET));
     act(() => hook.result.current.pop());
     expect(hook.result.current.layers).toEqual([PET]);
+  });
+
+  it("while a back is on its way, a second pop and a push do nothing", async () => {
+    const hook = renderHook(() => useLayers());
+    act(() => {
+      hook.result.current.push(PET);
+      hook.result.current.push(DAY);
+    });
+    const popped = nextPop();
+    let answers: boolean[] = [];
+    act(() => {
+      answers = [hook.result.current.pop(), hook.result.current.pop()];
+      hook.result.current.push(FORM);
+    });
+    expect(answers).toEqual([true, false]);
+    await act(() => popped);
+    expect(hook.result.current.layers).toEqual([PET]);
+    expect(stateDepth(history.state)).toBe(1);
+    // Once the history has answered, the next back closes the next layer.
+    const next = nextPop();
+    act(() => void expect(hook.result.current.pop()).toBe(true));
+    await act(() => next);
+    expect(hook.result.current.layers).toEqual([]);
+    expect(stateDepth(history.state)).toBe(0);
+  });
+
+  it("never goes back past the page's own first entry", async () => {
+    const go = vi.spyOn(history, "go");
+    try {
+      const hook = renderHook(() => useLayers());
+      expect(hook.result.current.pop()).toBe(false);
+      expect(hook.result.current.pop(2)).toBe(false);
+      expect(go).not.toHaveBeenCalled();
+      act(() => hook.result.current.push(PET));
+      const popped = nextPop();
+      act(() => void hook.result.current.pop(2));
+      await act(() => popped);
+      expect(go.mock.calls).toEqual([[-1]]);
+      expect(hook.result.current.layers).toEqual([]);
+    } finally {
+      go.mockRestore();
+    }
   });
 
   it.each<[string, unknown]>([

@@ -15,7 +15,12 @@ export interface Layer {
 export interface Layers {
   layers: readonly Layer[];
   push(layer: Layer): void;
-  pop(): void;
+  /**
+   * Goes back `steps` history entries (one unless told), never past the page's own first entry.
+   * False when nothing goes back: on the first entry, or while a back is on its way; the top layer
+   * is then already closing, and what its buttons were pressed for has happened once.
+   */
+  pop(steps?: number): boolean;
 }
 
 /** The depth an entry's state names; anything other code wrote there counts as the start entry. */
@@ -36,11 +41,17 @@ export function useLayers(): Layers {
   const stack = useRef<readonly Layer[]>([]);
   /** Depth of the history entry the page is on. */
   const depth = useRef(0);
+  /**
+   * A back has been asked for and the history has not reported it yet. The layer it closes stays
+   * on screen until then, and a second press on it must not act again.
+   */
+  const backPending = useRef(false);
 
   useEffect(() => {
     markEntry(0);
     depth.current = 0;
     const onPop = (event: PopStateEvent) => {
+      backPending.current = false;
       const reached = stateDepth(event.state);
       const open = stack.current.length;
       if (reached > open) {
@@ -62,13 +73,21 @@ export function useLayers(): Layers {
   }, []);
 
   const push = useCallback((layer: Layer) => {
+    // The layer on its way out opens nothing more.
+    if (backPending.current) return;
     depth.current += 1;
     history.pushState({ depth: depth.current }, "");
     stack.current = [...stack.current, layer];
     setLayers(stack.current);
   }, []);
 
-  const pop = useCallback(() => history.back(), []);
+  const pop = useCallback((steps = 1) => {
+    const back = Math.min(steps, depth.current);
+    if (backPending.current || back <= 0) return false;
+    backPending.current = true;
+    history.go(-back);
+    return true;
+  }, []);
 
   return { layers, push, pop };
 }

@@ -1,6 +1,7 @@
 // A pet's weight or length over time: a line with its area, a dot per measured day, three value
 // ticks and a few date labels.
 import { daysBetween, formatDayShort } from "../data/days";
+import { leftMargin, spacedDateLabels, TICK_GAP } from "./chartLabels";
 import { formatNumber, type ChartPoint } from "./eventQueries";
 
 export interface GrowthChartProps {
@@ -11,6 +12,7 @@ export interface GrowthChartProps {
   height?: number;
 }
 
+/** The left margin whenever the value labels fit in front of it. */
 const LEFT = 44;
 const RIGHT = 18;
 const TOP = 10;
@@ -53,26 +55,29 @@ export function GrowthChart({ points, unit, color, width = 380, height = 120 }: 
       </div>
     );
   }
-  const plotWidth = width - LEFT - RIGHT;
+  const [lo, hi] = valueRange(points.map((p) => p.value));
+  const ticks = [lo, (lo + hi) / 2, hi].map((v) => ({ v, text: `${chartNumber(v)} ${unit}` }));
+  const left = leftMargin(ticks.map((t) => t.text), LEFT);
+  const plotWidth = width - left - RIGHT;
   const plotHeight = height - TOP - BOTTOM;
   const baseline = TOP + plotHeight;
-  const [lo, hi] = valueRange(points.map((p) => p.value));
   const first = points[0].date;
   const days = Math.max(1, daysBetween(first, points[points.length - 1].date));
   const x = (day: string) =>
-    points.length === 1 ? LEFT + plotWidth / 2 : LEFT + (daysBetween(first, day) / days) * plotWidth;
+    points.length === 1 ? left + plotWidth / 2 : left + (daysBetween(first, day) / days) * plotWidth;
   const y = (v: number) => TOP + plotHeight - ((v - lo) / (hi - lo)) * plotHeight;
   const xy = points.map((p) => [x(p.date), y(p.value)] as const);
   const line = xy.map(([px, py], i) => `${i === 0 ? "M" : "L"}${coord(px)} ${coord(py)}`).join(" ");
   const area = `${line} L${coord(xy[xy.length - 1][0])} ${coord(baseline)} L${coord(xy[0][0])} ${coord(baseline)} Z`;
+  const dateLabels = spacedDateLabels(dateLabelIndexes(points.length), (i) => xy[i][0], (i) => formatDayShort(points[i].date));
 
   return (
     <svg className="chart" role="img" aria-label="Biểu đồ" width={width} height={height} viewBox={`0 0 ${width} ${height}`}>
-      {[lo, (lo + hi) / 2, hi].map((v, i) => (
+      {ticks.map(({ v, text }, i) => (
         <g key={`tick${i}`}>
-          <line x1={LEFT} x2={LEFT + plotWidth} y1={y(v)} y2={y(v)} stroke={GRID_COLOR} />
-          <text className="chart-tick" x={38} y={y(v) + 3.5} textAnchor="end">
-            {`${chartNumber(v)} ${unit}`}
+          <line x1={left} x2={left + plotWidth} y1={y(v)} y2={y(v)} stroke={GRID_COLOR} />
+          <text className="chart-tick" x={left - TICK_GAP} y={y(v) + 3.5} textAnchor="end">
+            {text}
           </text>
         </g>
       ))}
@@ -83,7 +88,7 @@ export function GrowthChart({ points, unit, color, width = 380, height = 120 }: 
           <title>{`${formatDayShort(p.date)}: ${chartNumber(p.value)} ${unit}`}</title>
         </circle>
       ))}
-      {dateLabelIndexes(points.length).map((i) => (
+      {dateLabels.map((i) => (
         <text key={`day${i}`} className="chart-tick" x={xy[i][0]} y={height - 5} textAnchor="middle">
           {formatDayShort(points[i].date)}
         </text>
