@@ -2,6 +2,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { emptyCareDocument, NEWER_FORMAT, type CareDocument } from "./document";
 import { installFakeShell, removeFakeShell, type ShellHandlers } from "./fakeShell";
+import { MAX_NESTING, TOO_DEEP } from "./nesting";
+import { nestedDocumentText } from "./nestingFixture";
 
 type Persistence = typeof import("./persistence");
 
@@ -38,6 +40,7 @@ describe("loading in the shell", () => {
   });
   const valid = JSON.stringify({ pets: [{ id: "p", name: "Mochi" }], events: [] });
   const newer = JSON.stringify({ version: 4, pets: [], events: [] });
+  const tooDeep = nestedDocumentText(MAX_NESTING + 1);
 
   it.each([
     ["nothing stored", answer("", null, null), undefined, false, 0],
@@ -65,6 +68,9 @@ describe("loading in the shell", () => {
     ],
     ["a newer format", answer(newer, null, null), `Không đọc được dữ liệu: ${NEWER_FORMAT}`, true, 0],
     ["a newer format after a recovery", answer(newer, "a.json", "b.json"), `Không đọc được dữ liệu: ${NEWER_FORMAT}`, true, 0],
+    ["nested as deep as the page can write", answer(nestedDocumentText(MAX_NESTING), null, null), undefined, false, 1],
+    ["nested deeper than the page can write", answer(tooDeep, null, null), `Không đọc được dữ liệu: ${TOO_DEEP}`, true, 0],
+    ["nested 200,000 deep", answer(nestedDocumentText(200_000), null, null), `Không đọc được dữ liệu: ${TOO_DEEP}`, true, 0],
     [
       "a refused load",
       () => {

@@ -5,6 +5,7 @@ import { onFlushRequest } from "../shell/lifecycle";
 import { currentDay } from "./days";
 import { emptyCareDocument, isRecord, normalizeCareDocument, type CareDocument } from "./document";
 import { errorText } from "./errorText";
+import { refuseDeepNesting } from "./nesting";
 import { inShell } from "./runMode";
 
 export const STORAGE_KEY = "mossfern-data";
@@ -69,7 +70,7 @@ async function readOutcome(): Promise<LoadOutcome> {
     stored.notice === undefined ? { data } : { data, notice: stored.notice };
   if (stored.text === "") return withNotice(emptyCareDocument());
   try {
-    return withNotice(normalizeCareDocument(JSON.parse(stored.text)));
+    return withNotice(refuseDeepNesting(normalizeCareDocument(JSON.parse(stored.text))));
   } catch (failure) {
     return unreadable(failure);
   }
