@@ -4,6 +4,7 @@ import { useCallback, useMemo, useState } from "react";
 import { currentDay } from "../data/days";
 import type { DayString } from "../data/document";
 import { CloseIcon } from "../data/icons";
+import { dismissSaveFailure, useSaveFailure } from "../data/saveStatus";
 import { useCareData } from "../data/useCareData";
 import { useReminders } from "../schedule";
 import { ConsentDialog } from "../views/ConsentDialog";
@@ -23,6 +24,7 @@ export function MobileApp() {
   const consent = useConsent(data, ready, update);
   useReminders(raw, ready, (petId) => updatePet(petId, { remind: true }));
   const [tab, setTab] = useState<Tab>("today");
+  const saveFailure = useSaveFailure();
 
   const openPet = useCallback(
     (petId: string) => {
@@ -54,14 +56,8 @@ export function MobileApp() {
 
   return (
     <div className="m-app">
-      {notice && (
-        <div className="notice m-notice" role="alert">
-          <span className="grow">{notice}</span>
-          <button type="button" className="icon-btn small" aria-label="Đóng" onClick={dismissNotice}>
-            <CloseIcon size={14} />
-          </button>
-        </div>
-      )}
+      {notice && <PhoneNotice text={notice} onDismiss={dismissNotice} />}
+      {saveFailure && <PhoneNotice text={saveFailure} onDismiss={dismissSaveFailure} />}
       {/* What a layer covers is out of reach of the keyboard and screen readers. */}
       <div className="m-stage" inert={covered}>
         {tab === "today" && (
@@ -90,6 +86,17 @@ export function MobileApp() {
           <LayerView layer={layer} actions={actions} />
         </div>
       ))}
+    </div>
+  );
+}
+
+function PhoneNotice({ text, onDismiss }: { text: string; onDismiss: () => void }) {
+  return (
+    <div className="notice m-notice" role="alert">
+      <span className="grow">{text}</span>
+      <button type="button" className="icon-btn small" aria-label="Đóng" onClick={onDismiss}>
+        <CloseIcon size={14} />
+      </button>
     </div>
   );
 }
