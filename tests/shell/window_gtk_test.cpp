@@ -15,6 +15,7 @@
 #include "app_config.hpp"
 #include "gtk_tray.hpp"
 #include "main_window.hpp"
+#include "notification_interface.hpp"
 #include "page_view.hpp"
 #include "run.hpp"
 #include "shell.hpp"
@@ -395,7 +396,7 @@ TEST(ShellServices, OddArgumentsFromThePageAreRefusedClearlyAndAnsweredOnce) {
 class RecordingNotificationServer {
  public:
   RecordingNotificationServer() {
-    node_ = g_dbus_node_info_new_for_xml(kInterface, nullptr);
+    node_ = g_dbus_node_info_new_for_xml(kNotificationInterface, nullptr);
     owner_ = g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
                             on_bus, on_name, on_lost, this, nullptr);
   }
@@ -414,22 +415,6 @@ class RecordingNotificationServer {
   int capability_questions = 0;
 
  private:
-  static constexpr const char* kInterface = R"XML(<node>
-    <interface name="org.freedesktop.Notifications">
-      <method name="GetServerInformation">
-        <arg direction="out" type="s"/><arg direction="out" type="s"/>
-        <arg direction="out" type="s"/><arg direction="out" type="s"/>
-      </method>
-      <method name="GetCapabilities"><arg direction="out" type="as"/></method>
-      <method name="Notify">
-        <arg direction="in" type="s"/><arg direction="in" type="u"/><arg direction="in" type="s"/>
-        <arg direction="in" type="s"/><arg direction="in" type="s"/><arg direction="in" type="as"/>
-        <arg direction="in" type="a{sv}"/><arg direction="in" type="i"/>
-        <arg direction="out" type="u"/>
-      </method>
-    </interface>
-  </node>)XML";
-
   static void on_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
                       GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<RecordingNotificationServer*>(data);
@@ -442,11 +427,13 @@ class RecordingNotificationServer {
       g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
       for (const auto& capability : self->capabilities) g_variant_builder_add(&list, "s", capability.c_str());
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &list));
-    } else {
+    } else if (name == "Notify") {
       const char* body = nullptr;
       g_variant_get_child(parameters, 4, "&s", &body);
       self->bodies.emplace_back(body);
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 1u));
+    } else {
+      g_dbus_method_invocation_return_value(invocation, nullptr);
     }
   }
   static void on_bus(GDBusConnection* bus, const char*, gpointer data) {
