@@ -2,6 +2,7 @@
 // to JSON.parse of the same document text, so the machine's speed cancels out.
 import { normalizeCareDocument, type CareDocument, type CareEvent, type Pet } from "../../web/data/document";
 import { liveView, mergeCareDocuments } from "../../web/data/merge";
+import { MAX_NESTING, nestsDeeperThan } from "../../web/data/nesting";
 
 const PETS = 20;
 const EVENTS = 50_000;
@@ -81,8 +82,10 @@ const parseMs = median(() => JSON.parse(text));
 const normalizeMs = median(() => normalizeCareDocument(parsed, now));
 const liveMs = median(() => liveView(current));
 const mergeMs = median(() => mergeCareDocuments(current, incoming));
+const nestingMs = median(() => nestsDeeperThan(current, MAX_NESTING));
 
 const ratio = (ms: number) => (ms / parseMs).toFixed(2);
 console.log(`normalize_vs_parse: ${ratio(normalizeMs)}`);
 console.log(`liveview_vs_parse: ${ratio(liveMs)}`);
 console.log(`merge_vs_parse: ${ratio(mergeMs)}`);
+console.log(`nesting_check_vs_parse: ${ratio(nestingMs)}`);

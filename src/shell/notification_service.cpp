@@ -1,14 +1,18 @@
 // System notifications through the notification server on the session bus. The permission counts
 // as granted while a server answers there; there is nothing to ask the user for. Every call to the
 // server is asynchronous: a server that hangs leaves the page's call pending until the bus's
-// timeout, never the window.
+// timeout, never the window. Bodies are notes as the user typed them, never markup.
 #include <gio/gio.h>
 #include <unistd.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "call_args.hpp"
+#include "notification_text.hpp"
 #include "shell_services.hpp"
 #include "shell.hpp"
 
@@ -58,7 +62,43 @@ void call_server(ServerCall call) {
   g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, new ServerCall(std::move(call)));
 }
 
-void ask_server_answers(std::function<void(bool)> done) {
+// Whether the server reads bodies as markup, asked of it once. The question goes out with the
+// first permission check or notification; the page always checks the permission before it shows
+// anything, and the server answers in order, so the answer is in before the first body is sent.
+// Until it is (or when asking failed, which is asked again next time) bodies are escaped: a note
+// that shows "&amp;" is better than one whose markup the server acts on.
+class BodyMarkup : public std::enable_shared_from_this<BodyMarkup> {
+ public:
+  void ask() {
+    if (known_ || asking_) return;
+    asking_ = true;
+    call_server({"GetCapabilities", g_variant_new("()"), G_VARIANT_TYPE("(as)"),
+                 [self = shared_from_this()](GVariant* reply, const GError*) {
+                   self->asking_ = false;
+                   if (reply) self->known_ = reads_body_as_markup(capabilities_of(reply));
+                 }});
+  }
+  std::string body_to_send(const std::string& body) const {
+    return known_.value_or(true) ? escape_body_markup(body) : body;
+  }
+
+ private:
+  static std::vector<std::string> capabilities_of(GVariant* reply) {
+    std::vector<std::string> capabilities;
+    GVariantIter* items = nullptr;
+    const char* item = nullptr;
+    g_variant_get(reply, "(as)", &items);
+    while (g_variant_iter_next(items, "&s", &item)) capabilities.emplace_back(item);
+    g_variant_iter_free(items);
+    return capabilities;
+  }
+
+  std::optional<bool> known_;
+  bool asking_ = false;
+};
+
+void ask_server_answers(BodyMarkup& markup, std::function<void(bool)> done) {
+  markup.ask();
   call_server({"GetServerInformation", g_variant_new("()"), G_VARIANT_TYPE("(ssss)"),
                [done = std::move(done)](GVariant* reply, const GError*) { done(reply != nullptr); }});
 }
@@ -75,21 +115,24 @@ class NotificationService final : public ShellService {
  public:
   Status initialise(Shell& shell) override {
     auto& router = shell.router();
+    auto markup = std::make_shared<BodyMarkup>();
     router.add_operation("notification|is_permission_granted",
-                         [](const Json&, const std::shared_ptr<Responder>& responder) {
-                           ask_server_answers([responder](bool answers) { responder->resolve(answers); });
+                         [markup](const Json&, const std::shared_ptr<Responder>& responder) {
+                           ask_server_answers(*markup, [responder](bool answers) { responder->resolve(answers); });
                          });
-    const auto state = [](const Json&, const std::shared_ptr<Responder>& responder) {
-      ask_server_answers([responder](bool answers) { responder->resolve(answers ? "granted" : "denied"); });
+    const auto state = [markup](const Json&, const std::shared_ptr<Responder>& responder) {
+      ask_server_answers(*markup, [responder](bool answers) { responder->resolve(answers ? "granted" : "denied"); });
     };
     router.add_operation("notification|request_permission", state);
     router.add_operation("notification|permission_state", state);
-    const auto show = [&shell](const Json& args, const std::shared_ptr<Responder>& responder) {
+    const auto show = [&shell, markup](const Json& args, const std::shared_ptr<Responder>& responder) {
       auto title = required_text(args, "title");
       if (!title) return responder->reject(title.error());
       auto body = optional_text(args, "body");
       if (!body) return responder->reject(body.error());
-      call_server({"Notify", notify_parameters(shell.context().config.product_name, *title, body->value_or("")),
+      markup->ask();
+      const std::string sent = markup->body_to_send(body->value_or(""));
+      call_server({"Notify", notify_parameters(shell.context().config.product_name, *title, sent),
                    G_VARIANT_TYPE("(u)"), [responder](GVariant* reply, const GError* error) {
                      if (reply) return responder->resolve(nullptr);
                      responder->reject(error ? error->message : "notification not shown");

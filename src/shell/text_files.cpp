@@ -132,7 +132,15 @@ Status write_allowed_text_file(AllowedPaths& allowed, const std::string& path, c
   // The rewritten file keeps the old one's permissions, without set-user, set-group and sticky
   // bits, and its owner and group (when we run as root, the new file would be root's).
   struct stat existing {};
-  const bool replacing = ::fstatat(folder, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
+  const bool exists = ::fstatat(folder, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool replacing = exists && S_ISREG(existing.st_mode);
+  // A pipe, a device, a socket or a folder is no file to replace: renaming over it would take
+  // it away (a device node, a pipe another program reads) and say the export was written.
+  if (exists && !replacing && !S_ISLNK(existing.st_mode)) {
+    ::close(folder);
+    if (S_ISDIR(existing.st_mode)) return Status::fail(system_error("cannot write", path, EISDIR));
+    return Status::fail("cannot write " + path + ": not a regular file");
+  }
   const mode_t mode = replacing ? (existing.st_mode & 0777) : new_file_mode();
 
   // A temporary name of its own beside the target: no file of the user's is ever taken for it.

@@ -23,6 +23,8 @@ Outcome<std::string> read_allowed_text_file(const AllowedPaths& allowed, const s
 // name of its own and then renamed over it, so a failed write never leaves half a file and no
 // other file is touched. The picked place is written, never a link in its stead. An existing
 // file keeps its owner, group and permission bits, less the set-user, set-group and sticky bits.
+// Only a regular file is replaced: a pipe, a device, a socket or a folder at the picked place is
+// refused and stays as it is.
 Status write_allowed_text_file(AllowedPaths& allowed, const std::string& path, const std::string& contents);
 
 bool is_valid_utf8(const std::string& text);

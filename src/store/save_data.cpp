@@ -26,9 +26,10 @@ Status save_data(const AppHandle& app, const std::string& json, const std::strin
   if (!valid) return Status::fail("refusing to save: not valid Mossfern data");
 
   if (previous) {
-    // The bytes just validated are the main file's: writing them is its copy. A failed copy
-    // does not stop the save.
-    (void)file_ops().write_durably(*dir / kPreviousCopyName, *previous);
+    // The bytes just validated are the main file's: writing them is its copy. It goes in under a
+    // temporary name first, so a copy that fails (a full disk) leaves the last one whole; that
+    // does not stop the save. The main file's write below flushes the folder for both.
+    (void)replace_through_temporary(*dir / kPreviousCopyName, *previous);
   }
 
   if (auto written = atomic_write(main_file, json); !written) return written;

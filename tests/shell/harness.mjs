@@ -183,11 +183,13 @@ export async function webdriver(port, method, route, body, ms = 30_000) {
 
 // The real program with remote automation, and WebKit's driver pointed at it. `connect()` opens a
 // WebDriver session on the running program; a session ends when the page's web process dies, so
-// after that the old one is closed and a new one connected.
-export async function startDriven(env) {
+// after that the old one is closed and a new one connected. `launcher` is a command line that
+// starts the program in its stead (it must end by running the program with the arguments it gets).
+export async function startDriven(env, launcher = []) {
   requireProgram(driverProgram);
   const inspector = await freePort();
-  const child = start(program, ["--automation"], { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` });
+  const [file, ...args] = [...launcher, program, "--automation"];
+  const child = start(file, args, { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` });
   const port = await freePort();
   const driver = start(driverProgram, [`--port=${port}`, `--target=127.0.0.1:${inspector}`], env);
   return { child, driver, connect: (ms = 20_000) => connect(port, inspector, ms) };
@@ -221,6 +223,22 @@ async function connect(port, inspector, ms) {
            .then((value) => done({ value }), (error) => done({ error: String(error) }));`,
         ms,
       );
+    },
+    // Presses the first element that matches as a person would, once it is there and can be pressed.
+    async click(css, ms = 15_000) {
+      let last = "";
+      await waitFor(async () => {
+        try {
+          const found = await webdriver(port, "POST", `/session/${id}/element`, { using: "css selector", value: css });
+          await webdriver(port, "POST", `/session/${id}/element/${Object.values(found)[0]}/click`, {});
+          return true;
+        } catch (error) {
+          last = String(error);
+          return false;
+        }
+      }, ms, `pressing ${css}`).catch((error) => {
+        throw new Error(`${error.message}: ${last}`);
+      });
     },
     close: () => webdriver(port, "DELETE", `/session/${id}`, undefined, 5000).catch(() => {}),
   };

@@ -7,24 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+#include "notification_interface.hpp"
 
-constexpr const char* kInterface = R"XML(<node>
-  <interface name="org.freedesktop.Notifications">
-    <method name="GetServerInformation">
-      <arg direction="out" type="s"/><arg direction="out" type="s"/>
-      <arg direction="out" type="s"/><arg direction="out" type="s"/>
-    </method>
-    <method name="GetCapabilities"><arg direction="out" type="as"/></method>
-    <method name="Notify">
-      <arg direction="in" type="s"/><arg direction="in" type="u"/><arg direction="in" type="s"/>
-      <arg direction="in" type="s"/><arg direction="in" type="s"/><arg direction="in" type="as"/>
-      <arg direction="in" type="a{sv}"/><arg direction="in" type="i"/>
-      <arg direction="out" type="u"/>
-    </method>
-    <method name="CloseNotification"><arg direction="in" type="u"/></method>
-  </interface>
-</node>)XML";
+namespace {
 
 std::vector<GDBusMethodInvocation*> swallowed;  // kept, so the callers wait for ever
 
@@ -55,7 +40,7 @@ void on_lost(GDBusConnection*, const char* name, gpointer) {
 }  // namespace
 
 int main() {
-  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
+  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kNotificationInterface, nullptr);
   g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, on_bus,
                  on_name, on_lost, node, nullptr);
   g_main_loop_run(g_main_loop_new(nullptr, FALSE));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace mossfern::shell {
 namespace {
@@ -168,6 +170,36 @@ TEST_F(TextFiles, OnlyRegularFilesOfAtMost64MiBAreRead) {
     allowed.allow(c.path);
     EXPECT_EQ(read_allowed_text_file(allowed, c.path.string()).error(), "cannot read " + c.path.string() + ": " + c.reason);
   }
+}
+
+TEST_F(TextFiles, OnlyRegularFilesAreReplaced) {
+  const fs::path fifo = dir / "pipe.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    fs::path path;
+    std::string reason;
+    fs::file_type stays;
+  };
+  std::vector<Case> refused = {{fifo, "not a regular file", fs::file_type::fifo},
+                               {dir / "sub", "Is a directory", fs::file_type::directory}};
+  // A device node of our own (the null device's numbers); making one needs root, as the tests run.
+  const fs::path device = dir / "null.json";
+  if (::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0) {
+    refused.push_back({device, "not a regular file", fs::file_type::character});
+  } else {
+    write(device, "");  // keeps the folder's listing the same
+  }
+  for (const auto& c : refused) {
+    allowed.allow(c.path);
+    EXPECT_EQ(write_allowed_text_file(allowed, c.path.string(), "{}").error(), "cannot write " + c.path.string() + ": " + c.reason);
+    EXPECT_EQ(fs::symlink_status(c.path).type(), c.stays) << c.path;
+  }
+  // A link to a regular file still leads to it.
+  fs::create_symlink(dir / "picked.json", dir / "link.json");
+  allowed.allow(dir / "link.json");
+  ASSERT_TRUE(write_allowed_text_file(allowed, (dir / "link.json").string(), "{\"pets\":[3]}").is_ok());
+  EXPECT_EQ(read_allowed_text_file(allowed, (dir / "picked.json").string()).value(), "{\"pets\":[3]}");
+  EXPECT_EQ(entries(), (std::set<std::string>{"link.json", "null.json", "picked.json", "pipe.json", "sub"}));
 }
 
 TEST_F(TextFiles, ARewriteKeepsTheOwnerAndDropsSetIdBits) {

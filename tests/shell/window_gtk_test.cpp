@@ -9,11 +9,14 @@
 #include <optional>
 #include <pthread.h>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app_config.hpp"
 #include "dbus_tray_menu.hpp"
 #include "gtk_tray.hpp"
 #include "main_window.hpp"
+#include "notification_interface.hpp"
 #include "page_view.hpp"
 #include "run.hpp"
 #include "shell.hpp"
@@ -432,6 +435,104 @@ TEST(ShellServices, OddArgumentsFromThePageAreRefusedClearlyAndAnsweredOnce) {
     EXPECT_EQ(answer->answers, 1) << c.name << " " << c.args.dump();
   }
   EXPECT_EQ(open_message_box(), nullptr) << "no box was opened for a refused call";
+}
+
+// A notification server on the session bus, inside this process: it answers with the capabilities
+// it is given and keeps every body it is sent.
+class RecordingNotificationServer {
+ public:
+  RecordingNotificationServer() {
+    node_ = g_dbus_node_info_new_for_xml(kNotificationInterface, nullptr);
+    owner_ = g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
+                            on_bus, on_name, on_lost, this, nullptr);
+  }
+  ~RecordingNotificationServer() {
+    if (registration_ != 0) g_dbus_connection_unregister_object(bus_, registration_);
+    g_bus_unown_name(owner_);
+    g_dbus_node_info_unref(node_);
+  }
+  RecordingNotificationServer(const RecordingNotificationServer&) = delete;
+  RecordingNotificationServer& operator=(const RecordingNotificationServer&) = delete;
+
+  bool owned = false;
+  bool lost = false;
+  std::vector<std::string> capabilities;
+  std::vector<std::string> bodies;
+  int capability_questions = 0;
+
+ private:
+  static void on_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
+                      GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+    auto* self = static_cast<RecordingNotificationServer*>(data);
+    const std::string name = method;
+    if (name == "GetServerInformation") {
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "recorder", "test", "1", "1.2"));
+    } else if (name == "GetCapabilities") {
+      ++self->capability_questions;
+      GVariantBuilder list;
+      g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
+      for (const auto& capability : self->capabilities) g_variant_builder_add(&list, "s", capability.c_str());
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &list));
+    } else if (name == "Notify") {
+      const char* body = nullptr;
+      g_variant_get_child(parameters, 4, "&s", &body);
+      self->bodies.emplace_back(body);
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 1u));
+    } else {
+      g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+  }
+  static void on_bus(GDBusConnection* bus, const char*, gpointer data) {
+    static const GDBusInterfaceVTable vtable = {on_call, nullptr, nullptr, {}};
+    auto* self = static_cast<RecordingNotificationServer*>(data);
+    self->bus_ = bus;
+    self->registration_ = g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications",
+                                                            self->node_->interfaces[0], &vtable, self, nullptr, nullptr);
+  }
+  static void on_name(GDBusConnection*, const char*, gpointer data) { static_cast<RecordingNotificationServer*>(data)->owned = true; }
+  static void on_lost(GDBusConnection*, const char*, gpointer data) { static_cast<RecordingNotificationServer*>(data)->lost = true; }
+
+  GDBusNodeInfo* node_ = nullptr;
+  guint owner_ = 0;
+  GDBusConnection* bus_ = nullptr;
+  guint registration_ = 0;
+};
+
+TEST(Notifications, ANoteIsShownAsTypedAlsoByAServerThatReadsMarkup) {
+  RecordingNotificationServer server;
+  ASSERT_TRUE(pump_until([&] { return server.owned || server.lost; }));
+  ASSERT_TRUE(server.owned) << "another notification server holds the name on this bus";
+  const std::string note = "<b>Tôm</b> & <a href=\"https://x.example\">dế</a>";
+  const struct {
+    std::vector<std::string> capabilities;
+    std::string sent;
+  } cases[] = {
+      {{"actions", "body", "body-markup"}, "&lt;b&gt;Tôm&lt;/b&gt; &amp; &lt;a href=\"https://x.example\"&gt;dế&lt;/a&gt;"},
+      {{"actions", "body", "body-hyperlinks"}, note},
+  };
+  const PageCaller page{"main", "mossfern://app/index.html", true};
+  for (const auto& c : cases) {
+    server.capabilities = c.capabilities;
+    server.bodies.clear();
+    server.capability_questions = 0;
+    auto context = build_app_context();
+    ASSERT_TRUE(context);
+    Shell shell(std::move(context).value(), ShellOptions{}, nullptr, nullptr);
+    ASSERT_TRUE(notification_service()->initialise(shell).is_ok());
+    // As the page delivers: the permission first, then the notifications.
+    auto permission = std::make_shared<CountingAnswer>();
+    shell.router().route(page, "notification|is_permission_granted", Json::object(), permission);
+    ASSERT_TRUE(pump_until([&] { return permission->answers > 0; }));
+    EXPECT_EQ(permission->value, Json(true));
+    std::vector<std::shared_ptr<CountingAnswer>> shown;
+    for (const char* title : {"Mochi: cho ăn", "Mochi: thú y"}) {
+      shown.push_back(std::make_shared<CountingAnswer>());
+      shell.router().route(page, "notification|notify", Json{{"title", title}, {"body", note}}, shown.back());
+    }
+    ASSERT_TRUE(pump_until([&] { return shown[0]->answers > 0 && shown[1]->answers > 0; }));
+    EXPECT_EQ(server.bodies, (std::vector<std::string>{c.sent, c.sent}));
+    EXPECT_EQ(server.capability_questions, 1) << "asked once";
+  }
 }
 
 TEST(PageFlusher, WaitsForThePageOnceAndNeverLongerThanTheLimit) {

@@ -26,7 +26,7 @@ TEST(PlantedLinks, AreReplacedNeverWrittenThrough) {
   dir.write(outside, "not yours");
   // Every name the store writes under its own control: the temporary files and the previous copy.
   for (const fs::path& name : {dir.data() / "mossfern.json.tmp", dir.data() / "mossfern.json.bak",
-                               dir.backups() / "mossfern-2024-06-30.json.tmp"}) {
+                               dir.data() / "mossfern.json.json.tmp", dir.backups() / "mossfern-2024-06-30.json.tmp"}) {
     fs::create_symlink(outside, name);
   }
   ASSERT_TRUE(save_data(dir.app(), care_doc("two"), "2024-06-30"));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "recording_file_ops.hpp"
 #include "store_commands.hpp"
 #include "temp_data_dir.hpp"
@@ -52,10 +55,46 @@ TEST(SaveData, KeepsTheLastValidMainFileAsThePreviousCopyFlushedBeforeTheReplace
   EXPECT_EQ(dir.read(dir.data() / "mossfern.json.bak"), care_doc("one"));
   EXPECT_EQ(dir.read(dir.backups() / "mossfern-2024-06-30.json"), care_doc("two"));
   const std::vector<std::string> expected = {
-      "write mossfern.json.bak",
+      "write mossfern.json.json.tmp", "rename mossfern.json.json.tmp mossfern.json.bak",
       "write mossfern.json.tmp", "rename mossfern.json.tmp mossfern.json", "sync com.nimbrel.mossfern",
       "write mossfern-2024-06-30.json.tmp", "rename mossfern-2024-06-30.json.tmp mossfern-2024-06-30.json", "sync backups"};
   EXPECT_EQ(ops.calls, expected);
+}
+
+// A disk with room for `room` more bytes: a write that does not fit stops where the disk is full,
+// leaving what it wrote, and fails as the system would.
+class NearlyFullDisk : public FileOps {
+ public:
+  explicit NearlyFullDisk(std::size_t room) : room_(room) {}
+  Status write_durably(const std::filesystem::path& path, std::string_view bytes) override {
+    const std::size_t fits = std::min(room_, bytes.size());
+    room_ -= fits;
+    if (auto written = FileOps::write_durably(path, bytes.substr(0, fits)); !written) return written;
+    return fits == bytes.size() ? Status::ok() : Status::fail(system_message(ENOSPC));
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST(SaveData, OnAFullDiskTheMainFileAndThePreviousCopyStayWhole) {
+  TempDataDir dir;
+  ASSERT_TRUE(save_data(dir.app(), care_doc("zero", 3), "2024-06-30"));
+  ASSERT_TRUE(save_data(dir.app(), care_doc("one", 3), "2024-06-30"));
+  const std::string big = care_doc("two", 40);
+  for (std::size_t room : {std::size_t{0}, care_doc("one", 3).size() / 2, care_doc("one", 3).size() + big.size() / 2}) {
+    NearlyFullDisk disk(room);
+    ScopedFileOps use(disk);
+    auto status = save_data(dir.app(), big, "2024-06-30");
+    ASSERT_FALSE(status) << room;
+    EXPECT_EQ(status.error(), "No space left on device");
+    EXPECT_EQ(dir.read(dir.data() / "mossfern.json"), care_doc("one", 3)) << room;
+    // The copy is the one before the failed save, or, once it fitted, the main file itself.
+    const auto copy = dir.read(dir.data() / "mossfern.json.bak");
+    EXPECT_TRUE(copy == care_doc("zero", 3) || copy == care_doc("one", 3)) << room << ": " << copy;
+  }
+  ASSERT_TRUE(save_data(dir.app(), big, "2024-06-30"));
+  EXPECT_EQ(dir.read(dir.data() / "mossfern.json.bak"), care_doc("one", 3));
 }
 
 TEST(SaveData, AnInvalidMainFileIsReplacedButNotCopied) {

@@ -1,7 +1,10 @@
 // @vitest-environment jsdom
+import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { emptyCareDocument, NEWER_FORMAT, type CareDocument } from "./document";
 import { installFakeShell, removeFakeShell, type ShellHandlers } from "./fakeShell";
+import { MAX_NESTING, TOO_DEEP } from "./nesting";
+import { nestedDocumentText } from "./nestingFixture";
 
 type Persistence = typeof import("./persistence");
 
@@ -38,6 +41,7 @@ describe("loading in the shell", () => {
   });
   const valid = JSON.stringify({ pets: [{ id: "p", name: "Mochi" }], events: [] });
   const newer = JSON.stringify({ version: 4, pets: [], events: [] });
+  const tooDeep = nestedDocumentText(MAX_NESTING + 1);
 
   it.each([
     ["nothing stored", answer("", null, null), undefined, false, 0],
@@ -65,6 +69,9 @@ describe("loading in the shell", () => {
     ],
     ["a newer format", answer(newer, null, null), `Không đọc được dữ liệu: ${NEWER_FORMAT}`, true, 0],
     ["a newer format after a recovery", answer(newer, "a.json", "b.json"), `Không đọc được dữ liệu: ${NEWER_FORMAT}`, true, 0],
+    ["nested as deep as the page can write", answer(nestedDocumentText(MAX_NESTING), null, null), undefined, false, 1],
+    ["nested deeper than the page can write", answer(tooDeep, null, null), `Không đọc được dữ liệu: ${TOO_DEEP}`, true, 0],
+    ["nested 200,000 deep", answer(nestedDocumentText(200_000), null, null), `Không đọc được dữ liệu: ${TOO_DEEP}`, true, 0],
     [
       "a refused load",
       () => {
@@ -192,6 +199,108 @@ describe("timed saves and flushes in the shell", () => {
     p.scheduleSave(docWith("late"));
     await window.__mossfernFlush?.();
     expect(saves(calls).map((c) => c.args.json)).toEqual([JSON.stringify(docWith("late"))]);
+  });
+});
+
+describe("the save-failure line", () => {
+  async function withLine() {
+    const p = await freshPersistence();
+    const status = await import("./saveStatus");
+    const line = renderHook(() => status.useSaveFailure());
+    return { p, line: () => line.result.current };
+  }
+
+  it("shows the failure's text from the first failed write until a write goes through", async () => {
+    vi.useFakeTimers();
+    let refuse: string | undefined = "No space left on device";
+    installFakeShell({
+      save_data: () => {
+        if (refuse) throw refuse;
+        return null;
+      },
+    });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const { p, line } = await withLine();
+    expect(line()).toBeUndefined();
+    p.scheduleSave(docWith("a"));
+    await act(() => vi.advanceTimersByTimeAsync(300));
+    expect(line()).toBe("Chưa lưu được dữ liệu: No space left on device");
+    refuse = "Read-only file system";
+    await act(() => expect(p.flushSave()).rejects.toThrow());
+    expect(line()).toBe("Chưa lưu được dữ liệu: Read-only file system");
+    refuse = undefined;
+    p.scheduleSave(docWith("b"));
+    await act(() => vi.advanceTimersByTimeAsync(300));
+    expect(line()).toBeUndefined();
+  });
+
+  it("shows a document that cannot be turned into text, and a full browser storage", async () => {
+    const { p, line } = await withLine();
+    const deep = docWith("a") as unknown as { pets: Record<string, unknown>[] };
+    let lists: unknown = [];
+    for (let i = 0; i < 200_000; i++) lists = [lists];
+    deep.pets[0].extra = lists;
+    await act(() => expect(p.writeCareDocument(deep as unknown as CareDocument)).rejects.toThrow(RangeError));
+    expect(line()).toMatch(/^Chưa lưu được dữ liệu: ./);
+    await act(() => p.writeCareDocument(docWith("b")));
+    expect(line()).toBeUndefined();
+    const setItem = vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+    });
+    await act(() => expect(p.writeCareDocument(docWith("c"))).rejects.toThrow());
+    setItem.mockRestore();
+    expect(line()).toBe("Chưa lưu được dữ liệu: The quota has been exceeded.");
+  });
+
+  it("goes by the newest write: an older one that ends later neither clears nor raises it", async () => {
+    const answers: { resolve: () => void; reject: (e: unknown) => void }[] = [];
+    installFakeShell({ save_data: () => new Promise<void>((resolve, reject) => answers.push({ resolve, reject })) });
+    const { p, line } = await withLine();
+    const older = p.writeCareDocument(docWith("old")).catch(() => undefined);
+    const newer = p.writeCareDocument(docWith("new")).catch(() => undefined);
+    await act(async () => {
+      answers[1].reject("disk full");
+      await newer;
+      answers[0].resolve();
+      await older;
+    });
+    expect(line()).toBe("Chưa lưu được dữ liệu: disk full");
+
+    const olderFails = p.writeCareDocument(docWith("old")).catch(() => undefined);
+    const newerSucceeds = p.writeCareDocument(docWith("new")).catch(() => undefined);
+    await act(async () => {
+      answers[3].resolve();
+      await newerSucceeds;
+      answers[2].reject("disk full");
+      await olderFails;
+    });
+    expect(line()).toBeUndefined();
+  });
+
+  it("stays away in a read-only run, which writes nothing on purpose", async () => {
+    const setItem = vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new Error("never called");
+    });
+    const { p, line } = await withLine();
+    p.disableSaving();
+    await act(() => p.writeCareDocument(docWith("a")));
+    setItem.mockRestore();
+    expect(line()).toBeUndefined();
+  });
+
+  it("can be dismissed, and comes back with the next failure", async () => {
+    installFakeShell({
+      save_data: () => {
+        throw "disk full";
+      },
+    });
+    const { p, line } = await withLine();
+    const status = await import("./saveStatus");
+    await act(() => expect(p.writeCareDocument(docWith("a"))).rejects.toThrow());
+    act(() => status.dismissSaveFailure());
+    expect(line()).toBeUndefined();
+    await act(() => expect(p.writeCareDocument(docWith("a"))).rejects.toThrow());
+    expect(line()).toBe("Chưa lưu được dữ liệu: disk full");
   });
 });
 

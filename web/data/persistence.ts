@@ -5,7 +5,9 @@ import { onFlushRequest } from "../shell/lifecycle";
 import { currentDay } from "./days";
 import { emptyCareDocument, isRecord, normalizeCareDocument, type CareDocument } from "./document";
 import { errorText } from "./errorText";
+import { refuseDeepNesting } from "./nesting";
 import { inShell } from "./runMode";
+import { noteSaved, noteSaveFailed } from "./saveStatus";
 
 export const STORAGE_KEY = "mossfern-data";
 export const SAVE_DELAY_MS = 300;
@@ -69,7 +71,7 @@ async function readOutcome(): Promise<LoadOutcome> {
     stored.notice === undefined ? { data } : { data, notice: stored.notice };
   if (stored.text === "") return withNotice(emptyCareDocument());
   try {
-    return withNotice(normalizeCareDocument(JSON.parse(stored.text)));
+    return withNotice(refuseDeepNesting(normalizeCareDocument(JSON.parse(stored.text))));
   } catch (failure) {
     return unreadable(failure);
   }
@@ -111,14 +113,24 @@ export function isSavingDisabled(): boolean {
   return savingDisabled;
 }
 
+/** Writes begun so far: only the newest one's outcome says whether the page's changes are stored. */
+let writesBegun = 0;
+
 export async function writeCareDocument(doc: CareDocument): Promise<void> {
   if (savingDisabled) return;
-  const json = JSON.stringify(doc);
-  if (inShell) {
-    await invokeCommand("save_data", { json, today: currentDay() });
-  } else {
-    localStorage.setItem(STORAGE_KEY, json);
+  const write = ++writesBegun;
+  try {
+    const json = JSON.stringify(doc);
+    if (inShell) {
+      await invokeCommand("save_data", { json, today: currentDay() });
+    } else {
+      localStorage.setItem(STORAGE_KEY, json);
+    }
+  } catch (failure) {
+    if (write === writesBegun) noteSaveFailed(failure);
+    throw failure;
   }
+  if (write === writesBegun) noteSaved();
 }
 
 function cancelTimer(): void {

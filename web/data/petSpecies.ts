@@ -55,15 +55,17 @@ export function speciesById(id: unknown): Species {
   return (typeof id === "string" ? BY_ID.get(id) : undefined) ?? FALLBACK;
 }
 
-const PHOTO_PREFIX = "data:image/";
+/** An inline JPEG, PNG or WebP picture (media types compare without regard to case). */
+const RASTER_PHOTO = /^data:image\/(?:jpeg|png|webp)[;,]/i;
 
 /**
  * The picture to show for a pet: its own photo, else its species picture. The photo comes from
- * the document (an imported file can hold anything), so only an inline image is taken: any other
- * address would make the page fetch from wherever the file points.
+ * the document (an imported file can hold anything), so only an inline raster picture is taken:
+ * any other address would make the page fetch from wherever the file points, and an inline SVG
+ * can hold enough nested copies of itself to keep the page drawing for minutes.
  */
 export function petPicture(pet: { avatar?: unknown; species?: unknown }): string {
   const photo = pet.avatar;
-  if (typeof photo === "string" && photo.startsWith(PHOTO_PREFIX)) return photo;
+  if (typeof photo === "string" && RASTER_PHOTO.test(photo)) return photo;
   return speciesById(pet.species).avatar;
 }

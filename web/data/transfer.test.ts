@@ -2,6 +2,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { emptyCareDocument, NEWER_FORMAT, NOT_CARE_DATA, type CareDocument } from "./document";
 import { installFakeShell, removeFakeShell, type ShellHandlers } from "./fakeShell";
+import { MAX_NESTING, TOO_DEEP } from "./nesting";
+import { nestedDocumentText } from "./nestingFixture";
 
 type Transfer = typeof import("./transfer");
 
@@ -40,6 +42,11 @@ describe("export text and name", () => {
     );
   });
 
+  it("reads a file nested as deep as the page can write back", async () => {
+    const { parseImportText } = await freshTransfer();
+    expect(parseImportText(nestedDocumentText(MAX_NESTING)).pets).toHaveLength(1);
+  });
+
   it("keeps tombstones, empties settings, and reads back to the same records", async () => {
     const { exportText, parseImportText } = await freshTransfer();
     const text = exportText(sample);
@@ -53,6 +60,8 @@ describe("export text and name", () => {
     ["not JSON", "{nope", "File không phải JSON hợp lệ"],
     ["an empty list", "[]", NOT_CARE_DATA],
     ["a newer format", '{"version":4,"pets":[],"events":[]}', NEWER_FORMAT],
+    ["a file nested deeper than the page can write back", nestedDocumentText(MAX_NESTING + 1), TOO_DEEP],
+    ["a file nested 200,000 deep", nestedDocumentText(200_000), TOO_DEEP],
   ])("refuses %s", async (_, text, message) => {
     const { parseImportText } = await freshTransfer();
     expect(() => parseImportText(text)).toThrow(message);
@@ -113,6 +122,7 @@ describe("in the shell", () => {
       list_backups: () => info,
       read_backup: ({ name }) => {
         if (name === "bad") throw "bad backup name";
+        if (name === "deep") return nestedDocumentText(MAX_NESTING + 1);
         return JSON.stringify(sample);
       },
     });
@@ -120,6 +130,7 @@ describe("in the shell", () => {
     expect(await t.listBackups()).toEqual(info);
     expect((await t.readBackup("2024-03-05.json")).pets).toHaveLength(2);
     await expect(t.readBackup("bad")).rejects.toThrow("bad backup name");
+    await expect(t.readBackup("deep")).rejects.toThrow(TOO_DEEP);
     expect(calls[1]).toEqual({ name: "read_backup", args: { name: "2024-03-05.json" } });
   });
 

@@ -2,6 +2,7 @@
 // dialog and file modules are loaded on first use, so a plain browser never loads them.
 import { currentDay } from "./days";
 import { normalizeCareDocument, type CareDocument } from "./document";
+import { refuseDeepNesting } from "./nesting";
 import { flushSave, invokeCommand } from "./persistence";
 import { inShell } from "./runMode";
 
@@ -42,7 +43,7 @@ export function parseImportText(text: string): CareDocument {
   } catch {
     throw new Error(NOT_JSON);
   }
-  return normalizeCareDocument(value);
+  return refuseDeepNesting(normalizeCareDocument(value));
 }
 
 function download(text: string, name: string): void {
@@ -111,7 +112,7 @@ export async function listBackups(): Promise<BackupInfo[]> {
 export async function readBackup(name: string): Promise<CareDocument> {
   const text = await invokeCommand<unknown>("read_backup", { name });
   if (typeof text !== "string") throw new Error("read_backup trả về dữ liệu không đúng dạng");
-  return normalizeCareDocument(JSON.parse(text));
+  return refuseDeepNesting(normalizeCareDocument(JSON.parse(text)));
 }
 
 /** Writes every change made so far, then has the store copy its document aside. */

@@ -322,8 +322,9 @@ describe("merging and replacing", () => {
     const { result } = await mount(undefined);
     act(() => result.current.selectPet("p1"));
     await act(() => result.current.mergeIn(incoming));
-    expect(calls.map((c) => c.name)).toEqual(["load_data", "save_data", "snapshot_now"]);
+    expect(calls.map((c) => c.name)).toEqual(["load_data", "save_data", "snapshot_now", "save_data"]);
     expect(calls[2].args).toEqual({ label: "merge" });
+    expect(JSON.parse(calls[3].args.json as string)).toEqual(result.current.raw);
     expect(stats.trackEvent).toHaveBeenCalledWith("import_backup", { mode: "merge" });
     const raw = result.current.raw;
     expect(raw.pets.map((p) => p.name)).toEqual(["newer", "p2", "p9"]);
@@ -335,7 +336,9 @@ describe("merging and replacing", () => {
     const calls = shellWith();
     const { result } = await mount(undefined);
     await act(() => result.current.replaceAll(incoming));
-    expect(calls.at(-1)).toEqual({ name: "snapshot_now", args: { label: "restore" } });
+    expect(calls.slice(-2).map((c) => c.name)).toEqual(["snapshot_now", "save_data"]);
+    expect(calls.at(-2)).toEqual({ name: "snapshot_now", args: { label: "restore" } });
+    expect(JSON.parse(calls.at(-1)?.args.json as string)).toEqual(result.current.raw);
     expect(stats.trackEvent).toHaveBeenCalledWith("restore_backup");
     expect(result.current.raw).toEqual({ ...incoming, settings: BASE.settings });
   });
@@ -351,6 +354,58 @@ describe("merging and replacing", () => {
     await expect(result.current.mergeIn(incoming)).rejects.toThrow("no space left");
     expect(result.current.raw).toBe(before);
     expect(stats.trackEvent).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["merge", (h: Awaited<ReturnType<typeof mount>>["result"]["current"]) => h.mergeIn(incoming)],
+    ["replacement", (h: Awaited<ReturnType<typeof mount>>["result"]["current"]) => h.replaceAll(incoming)],
+  ])("fails a %s whose own save fails, after the snapshot went through", async (_name, run) => {
+    let refuse = false;
+    shellWith({
+      save_data: () => {
+        if (refuse) throw "No space left on device";
+        return null;
+      },
+      snapshot_now: () => {
+        refuse = true;
+        return null;
+      },
+    });
+    const { result } = await mount(undefined);
+    const before = result.current.raw;
+    await expect(act(() => run(result.current))).rejects.toThrow("No space left on device");
+    await settle();
+    expect(result.current.raw).toBe(before);
+  });
+
+  it("keeps a change made while the merge was being saved, and the merge with it", async () => {
+    let answer!: { reject: (e: unknown) => void };
+    let merging = false;
+    shellWith({
+      snapshot_now: () => void (merging = true),
+      save_data: () => (merging ? new Promise((_, reject) => (answer = { reject })) : null),
+    });
+    const { result } = await mount(undefined);
+    const merged = result.current.mergeIn(incoming);
+    await settle();
+    act(() => result.current.selectPet("p2"));
+    answer.reject("disk full");
+    await expect(act(() => merged)).rejects.toThrow("disk full");
+    expect(result.current.raw.pets.map((p) => p.id)).toEqual(["p1", "p2", "p9"]);
+    expect(result.current.raw.settings.selectedPetId).toBe("p2");
+  });
+
+  it("fails a merge outside the shell when browser storage refuses it", async () => {
+    const { result } = await mount();
+    const setItem = vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new DOMException("quota", "QuotaExceededError");
+    });
+    await expect(act(() => result.current.mergeIn(incoming))).rejects.toThrow("quota");
+    setItem.mockRestore();
+    await settle();
+    expect(result.current.raw.pets.map((p) => p.id)).toEqual(["p1", "p2"]);
+    await act(() => vi.advanceTimersByTimeAsync(350));
+    expect(stored()).toEqual(BASE);
   });
 
   it("merges outside the shell without a snapshot", async () => {

@@ -23,7 +23,7 @@ import {
   type PetInput,
   type TaskInput,
 } from "./operations";
-import { disableSaving, isSavingDisabled, scheduleSave, takeCareDocumentLoad } from "./persistence";
+import { disableSaving, flushSave, isSavingDisabled, scheduleSave, takeCareDocumentLoad } from "./persistence";
 import { inShell } from "./runMode";
 import { snapshotNow } from "./transfer";
 
@@ -100,6 +100,19 @@ export function useCareData(): CareData {
       scheduleSave(next);
       return true;
     };
+    // Done only once written: a change that cannot be stored is taken back (unless the user has
+    // changed the document since) and fails, so that it is never reported as made.
+    const applyStored = async (change: (doc: CareDocument) => CareDocument): Promise<void> => {
+      const before = newest.current;
+      apply(change);
+      const applied = newest.current;
+      try {
+        await flushSave();
+      } catch (failure) {
+        if (newest.current === applied) apply(() => before);
+        throw failure;
+      }
+    };
     const isNewPet = (id: string) => !rendered.current.pets.some((p) => p.id === id);
     const isNewTask = (id: string) => !rendered.current.tasks.some((t) => t.id === id);
     const checkWritable = () => {
@@ -157,13 +170,13 @@ export function useCareData(): CareData {
         checkWritable();
         await snapshotNow("merge");
         trackEvent("import_backup", { mode: "merge" });
-        apply((doc) => mergeCareDocuments(doc, incoming));
+        await applyStored((doc) => mergeCareDocuments(doc, incoming));
       },
       replaceAll: async (incoming) => {
         checkWritable();
         await snapshotNow("restore");
         trackEvent("restore_backup");
-        apply((doc) => replaceRecords(doc, incoming));
+        await applyStored((doc) => replaceRecords(doc, incoming));
       },
     };
   }, []);

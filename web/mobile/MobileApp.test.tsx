@@ -98,6 +98,22 @@ describe("MobileApp", () => {
     expect(localStorage.getItem("mossfern-data")).toBe("{ not json");
   });
 
+  it("says at once when a change cannot be stored, until a change is stored again", async () => {
+    await start(doc({ pets: [mochi], settings: ANSWERED }));
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const setItem = vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+    });
+    await userEvent.click(tabBar().getByRole("button", { name: "Cài đặt" }));
+    await userEvent.selectOptions(screen.getByRole("combobox", { name: "Giờ nhắc" }), "20");
+    await saved();
+    expect(screen.getByRole("alert").textContent).toBe("Chưa lưu được dữ liệu: The quota has been exceeded.");
+    setItem.mockRestore();
+    await userEvent.selectOptions(screen.getByRole("combobox", { name: "Giờ nhắc" }), "21");
+    expect((await storedLater()).settings.remindHour).toBe(21);
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
   it("opens a pet's page from its card, selecting it, and its day sheet above it", async () => {
     await start(doc({ pets: [mochi, bo], events: [event("fed", "2026-12-15", { petId: "p2" })], settings: ANSWERED }));
     await userEvent.click(screen.getByRole("button", { name: /Bơ/ }));

@@ -4,6 +4,7 @@ import { useCallback, useMemo, useState } from "react";
 import { currentDay } from "../data/days";
 import type { DayString } from "../data/document";
 import { CloseIcon } from "../data/icons";
+import { dismissSaveFailure, useSaveFailure } from "../data/saveStatus";
 import { useCareData } from "../data/useCareData";
 import { useReminders } from "../schedule";
 import { ConsentDialog } from "../views/ConsentDialog";
@@ -26,6 +27,7 @@ export function MobileApp() {
   const [tab, setTab] = useState<Tab>("today");
   // The screen, over whose whole area the dialogs of a layer's views are drawn.
   const [screen, setScreen] = useState<HTMLDivElement | null>(null);
+  const saveFailure = useSaveFailure();
 
   const openPet = useCallback(
     (petId: string) => {
@@ -58,14 +60,8 @@ export function MobileApp() {
 
   return (
     <div className="m-app" ref={setScreen}>
-      {notice && (
-        <div className="notice m-notice" role="alert">
-          <span className="grow">{notice}</span>
-          <button type="button" className="icon-btn small" aria-label="Đóng" onClick={dismissNotice}>
-            <CloseIcon size={14} />
-          </button>
-        </div>
-      )}
+      {notice && <PhoneNotice text={notice} onDismiss={dismissNotice} />}
+      {saveFailure && <PhoneNotice text={saveFailure} onDismiss={dismissSaveFailure} />}
       {/* What a layer covers is out of reach of the keyboard and screen readers. */}
       <div className="m-stage" inert={covered}>
         {tab === "today" && (
@@ -96,6 +92,17 @@ export function MobileApp() {
           </div>
         ))}
       </DialogLayerProvider>
+    </div>
+  );
+}
+
+function PhoneNotice({ text, onDismiss }: { text: string; onDismiss: () => void }) {
+  return (
+    <div className="notice m-notice" role="alert">
+      <span className="grow">{text}</span>
+      <button type="button" className="icon-btn small" aria-label="Đóng" onClick={onDismiss}>
+        <CloseIcon size={14} />
+      </button>
     </div>
   );
 }

@@ -232,6 +232,56 @@ describe("title bar", () => {
   });
 });
 
+describe("saving", () => {
+  const failureLine = () => screen.queryByRole("alert", { name: "" })?.textContent ?? null;
+
+  it("shows a failed save in the notice bar as soon as it fails, until a save goes through", async () => {
+    await start(doc([pet("a", "Mochi"), pet("b", "Bơ")]));
+    const logged = vi.spyOn(console, "error").mockImplementation(() => {});
+    shell.answers.save_data = () => {
+      throw "No space left on device";
+    };
+    await userEvent.click(screen.getByRole("button", { name: /Bơ/ }));
+    await vi.waitFor(() => expect(failureLine()).toBe("Chưa lưu được dữ liệu: No space left on device"));
+    // Still failing: the line stays through the next change.
+    await userEvent.click(screen.getByRole("button", { name: /Mochi/ }));
+    await vi.waitFor(() => expect(shell.callsOf("save_data").length).toBeGreaterThanOrEqual(2));
+    expect(failureLine()).toBe("Chưa lưu được dữ liệu: No space left on device");
+
+    shell.answers.save_data = () => null;
+    await userEvent.click(screen.getByRole("button", { name: /Bơ/ }));
+    await vi.waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
+    logged.mockRestore();
+  });
+
+  it("reports an imported file merged only once the merge has been saved", async () => {
+    await start(doc([pet("a", "Mochi")]));
+    shell.answers["dialog|open"] = () => "/home/u/mossfern-sao-luu.json";
+    shell.answers["fs|read_text_file"] = () => JSON.stringify(doc([pet("n", "Na")], [], {}));
+    shell.answers.list_backups = () => [];
+    let full = false;
+    let fillAtSnapshot = true;
+    shell.answers.snapshot_now = () => void (full = fillAtSnapshot);
+    shell.answers.save_data = () => {
+      if (full) throw "No space left on device";
+      return null;
+    };
+    await userEvent.click(screen.getByTitle("Sao lưu & khôi phục"));
+    const box = within(screen.getByRole("dialog", { name: "Sao lưu và khôi phục" }));
+    await userEvent.click(box.getByRole("button", { name: /Nhập file/ }));
+    await userEvent.click(await box.findByRole("button", { name: "Gộp vào" }));
+    expect((await box.findByRole("alert")).textContent).toBe("No space left on device");
+    expect(box.queryByText(/Đã gộp xong/)).toBeNull();
+    expect(screen.queryByRole("button", { name: /Na/ })).toBeNull();
+
+    full = false;
+    fillAtSnapshot = false;
+    await userEvent.click(box.getByRole("button", { name: "Gộp vào" }));
+    expect((await box.findByRole("status")).textContent).toMatch(/^Đã gộp xong: thêm 1 thú cưng/);
+    expect(JSON.parse(shell.callsOf("save_data").at(-1)?.json as string).pets.map((p: Pet) => p.name)).toEqual(["Mochi", "Na"]);
+  });
+});
+
 describe("Escape", () => {
   it("closes the backup dialog before the form before the day panel, one per press", async () => {
     await start(doc([pet("a", "Mochi")]));

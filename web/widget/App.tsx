@@ -6,6 +6,7 @@ import type { DayString } from "../data/document";
 import { CalendarIcon, PersonIcon } from "../data/icons";
 import type { EventEntry } from "../data/operations";
 import { withSettings } from "../data/operations";
+import { dismissSaveFailure, useSaveFailure } from "../data/saveStatus";
 import { useCareData } from "../data/useCareData";
 import { PREDICTION_DAYS, predictEvents, remindHourOf, useReminders, useToday } from "../schedule";
 import { BackupPanel } from "../views/BackupPanel";
@@ -24,7 +25,6 @@ import { SettingsPanel } from "../views/SettingsPanel";
 import { BackupDialog } from "./BackupDialog";
 import { NoticeBar } from "./NoticeBar";
 import { reportFailure } from "./reportFailure";
-import { saveFailureText } from "./saveFailure";
 import { TitleBar } from "./TitleBar";
 import { WelcomeBlock } from "./WelcomeBlock";
 import { selectedPetOf } from "./widgetDerived";
@@ -68,7 +68,7 @@ export function App() {
   const [formMode, setFormMode] = useState<FormMode | undefined>(undefined);
   const [onTop, setOnTopState] = useState(true);
   const [backupOpen, setBackupOpen] = useState(false);
-  const [saveError, setSaveError] = useState<string | undefined>(undefined);
+  const saveFailure = useSaveFailure();
   // The card, over whose whole area the care panel's dialog is drawn.
   const [card, setCard] = useState<HTMLDivElement | null>(null);
 
@@ -115,11 +115,10 @@ export function App() {
     [update],
   );
 
+  // A failed save before hiding or quitting is already on the save-failure line.
   const leave = (action: () => Promise<void>) => () => {
-    setSaveError(undefined);
     action().catch((failure: unknown) => {
-      if (failure instanceof SaveFailedError) setSaveError(saveFailureText(failure));
-      else reportFailure(failure);
+      if (!(failure instanceof SaveFailedError)) reportFailure(failure);
     });
   };
 
@@ -155,7 +154,7 @@ export function App() {
         />
         <div className="main">
           {care.notice !== undefined && <NoticeBar text={care.notice} onDismiss={care.dismissNotice} />}
-          {saveError !== undefined && <NoticeBar text={saveError} onDismiss={() => setSaveError(undefined)} />}
+          {saveFailure !== undefined && <NoticeBar text={saveFailure} onDismiss={dismissSaveFailure} />}
           {pet ? (
             <>
               <div className="tabs" role="tablist">
