@@ -40,13 +40,22 @@ std::string bridge_script(std::string_view token) {
     loadData() {
       let take;
       const answer = new Promise((resolve) => reads.push((take = resolve)));
-      return send("load_data", {}, true).then(
-        () => answer,
-        (error) => {
-          reads.splice(reads.indexOf(take), 1);
-          throw error;
-        },
-      );
+      const drop = () => {
+        const at = reads.indexOf(take);
+        if (at >= 0) reads.splice(at, 1);
+        return at >= 0;
+      };
+      // The shell runs the delivery before it answers the message; a delivery that could not
+      // run (a literal the engine refused) must not leave the read waiting for ever.
+      const undelivered = () =>
+        new Promise((resolve) => setTimeout(resolve, 0)).then(() => {
+          if (drop()) throw "load_data: the answer did not reach the page";
+          return answer;
+        });
+      return send("load_data", {}, true).then(undelivered, (error) => {
+        drop();
+        throw error;
+      });
     },
     __deliverRead(answer) {
       const take = reads.shift();

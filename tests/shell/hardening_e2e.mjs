@@ -94,6 +94,26 @@ test("the document read hands the page the recovered document itself, once, and 
   }
 });
 
+test("a stored document nested 100,000 deep ends the document read either way and the program answers the next call", async () => {
+  const { env, dataDir } = scratch("deep-document");
+  // The store's rule holds at any depth; the page's read must still come to an end.
+  const depth = 100_000;
+  fs.writeFileSync(path.join(dataDir, "mossfern.json"), `{"pets":[],"events":[],"deep":${"[".repeat(depth)}${"]".repeat(depth)}}`);
+  const { child, session } = await drivenPage(env);
+  try {
+    const read = await session.run(
+      `const done = arguments[arguments.length - 1];
+       window.mossfernShell.loadData().then((answer) => done({ pets: answer.json.pets }), (error) => done({ error: String(error) }));`,
+      60_000,
+    );
+    assert.ok(Array.isArray(read.pets) || read.error === "load_data: the answer did not reach the page", JSON.stringify(read));
+    assert.equal(child.exitCode, null, child.stderrText);
+    assert.ok((await session.invoke("load_data", {}, 20_000)).value);
+  } finally {
+    await session.close();
+  }
+});
+
 test("a second copy with another runtime folder, or none, on the same data hands over instead of serving it too", async () => {
   for (const other of ["other-run", undefined]) {
     const first = scratch(`two-runtimes-${other ?? "none"}`);
