@@ -117,6 +117,16 @@ void handle_load_data(const AppHandle& app, CommandCall& call) {
   else call.responder->reject(result.error());
 }
 
+Outcome<std::string> load_data_spliced(const AppHandle& app) {
+  try {
+    auto result = load_data(app);
+    if (!result) return Outcome<std::string>::fail(result.error());
+    return Outcome<std::string>::ok(spliced_ascii_answer(*result));
+  } catch (const std::exception& error) {
+    return Outcome<std::string>::fail(error.what());
+  }
+}
+
 void handle_save_data(const AppHandle& app, CommandCall& call) {
   auto json = text_arg(call, "json");
   if (!json) return;

@@ -7,6 +7,7 @@
 
 #include "mossfern/app_handle.hpp"
 #include "mossfern/command_call.hpp"
+#include "mossfern/outcome.hpp"
 
 namespace mossfern {
 
@@ -15,6 +16,10 @@ bool dispatch_command(const AppHandle& app, CommandCall call);
 
 // The rejection text for a call whose name is none of the seven.
 std::string command_not_found_message(std::string_view name);
+
+// load_data's answer for the page's document read: the document spliced into it as ASCII-only
+// JSON (spliced_ascii_answer), or the error text; an exception becomes the error too.
+Outcome<std::string> load_data_spliced(const AppHandle& app);
 
 // The handlers, each answering its call exactly once.
 void handle_load_data(const AppHandle& app, CommandCall& call);

@@ -13,24 +13,53 @@ std::string bridge_script(std::string_view token) {
   const post = handler.postMessage.bind(handler);
   const token = "@TOKEN@";
   const textOf = (error) => (error && typeof error.message === "string" ? error.message : String(error));
+  const send = (name, args, deliver) => {
+    let message;
+    try {
+      const call = { token, name: String(name), args: args === undefined ? {} : args };
+      message = JSON.stringify(deliver ? { ...call, deliver } : call);
+    } catch (error) {
+      return Promise.reject(textOf(error));
+    }
+    return post(message).then(
+      (raw) => {
+        const answer = JSON.parse(raw);
+        if (answer.ok) return answer.value;
+        throw answer.error;
+      },
+      (error) => {
+        throw textOf(error);
+      },
+    );
+  };
+  const reads = [];  // document reads waiting for their answer, oldest first
   const shell = {
     invoke(name, args) {
-      let message;
-      try {
-        message = JSON.stringify({ token, name: String(name), args: args === undefined ? {} : args });
-      } catch (error) {
-        return Promise.reject(textOf(error));
-      }
-      return post(message).then(
-        (raw) => {
-          const answer = JSON.parse(raw);
-          if (answer.ok) return answer.value;
-          throw answer.error;
-        },
-        (error) => {
-          throw textOf(error);
-        },
-      );
+      return send(name, args, false);
+    },
+    loadData() {
+      let take;
+      const answer = new Promise((resolve) => reads.push((take = resolve)));
+      const drop = () => {
+        const at = reads.indexOf(take);
+        if (at >= 0) reads.splice(at, 1);
+        return at >= 0;
+      };
+      // The shell runs the delivery before it answers the message; a delivery that could not
+      // run (a literal the engine refused) must not leave the read waiting for ever.
+      const undelivered = () =>
+        new Promise((resolve) => setTimeout(resolve, 0)).then(() => {
+          if (drop()) throw "load_data: the answer did not reach the page";
+          return answer;
+        });
+      return send("load_data", {}, true).then(undelivered, (error) => {
+        drop();
+        throw error;
+      });
+    },
+    __deliverRead(answer) {
+      const take = reads.shift();
+      if (take) take(answer);
     },
     __dispatchEvent(name, payload) {
       const deliver = window.__mossfernDispatchEvent;
@@ -101,7 +130,16 @@ Outcome<BridgeMessage> parse_bridge_message(std::string_view text) {
   BridgeMessage parsed{std::move(token->get_ref<std::string&>()), std::move(name->get_ref<std::string&>()),
                        Json::object()};
   if (const auto args = message.find("args"); args != message.end()) parsed.args = std::move(*args);
+  if (const auto deliver = message.find("deliver"); deliver != message.end()) parsed.deliver = *deliver == true;
   return Result::ok(std::move(parsed));
+}
+
+std::string document_delivery_script(std::string_view ascii_answer) {
+  std::string script = "window.mossfernShell.__deliverRead(";
+  script.reserve(script.size() + ascii_answer.size() + 2);
+  script += ascii_answer;
+  script += ");";
+  return script;
 }
 
 std::string answer_value(const Json& value) {

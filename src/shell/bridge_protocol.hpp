@@ -3,6 +3,13 @@
 // exchanges with the shell. Every call travels as one JSON text {token, name, args}; every
 // answer as one JSON text {ok: true, value} or {ok: false, error}, which the injected script
 // turns into a resolved value or a rejection with the error text.
+//
+// The page's read of the stored document, loadData(), is the one call whose value does not come
+// back in the answer: a load_data message marked {deliver: true}, which the shell answers by
+// running document_delivery_script in the page before it answers the message itself with null.
+// The load answer then reaches the page as a script literal, parsed once, by the engine's fast
+// path for a call with one JSON argument, instead of as a string holding the document escaped
+// once more, which the web process takes in whole and the page parses twice.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,6 +32,7 @@ struct BridgeMessage {
   std::string token;
   std::string name;
   Json args;
+  bool deliver = false;  // a document read: the value goes to the page by script
 };
 
 // The script that defines window.mossfernShell; the token ties calls to this run's script.
@@ -42,6 +50,9 @@ bool nesting_within(std::string_view text, std::size_t limit);
 // or one without a text token and name. The arguments are moved out of the parsed tree, never
 // copied.
 Outcome<BridgeMessage> parse_bridge_message(std::string_view text);
+
+// Hands a document read's answer (ASCII-only JSON text) to the oldest waiting loadData().
+std::string document_delivery_script(std::string_view ascii_answer);
 
 std::string answer_value(const Json& value);
 std::string answer_error(std::string_view error);

@@ -179,6 +179,11 @@ WebKitWebView* create_page_view(WebKitWebContext* context, PageViewOptions optio
                                             content, "is-controlled-by-automation",
                                             state->options.automation ? TRUE : FALSE, nullptr));
   g_object_unref(content);
+  // The page draws nothing that needs a GPU (no canvas animation, video or 3D); composited on the
+  // GPU, or on WebKit's software GL stand-in where there is none, its layers only cost the web
+  // process memory and the first paint time.
+  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   state->view = view;
   g_object_set_data_full(G_OBJECT(view), "mossfern-view-state", state,
                          [](gpointer owned) { delete static_cast<ViewState*>(owned); });

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "dispatch_command.hpp"
 #include "fatal.hpp"
 #include "page_origin.hpp"
 #include "page_respawn.hpp"
@@ -105,6 +106,28 @@ void Shell::report_first_call() {
   std::fflush(stderr);
 }
 
+// The page's document read (bridge_protocol.hpp): the same caller check and store work as a
+// load_data call, the answer handed to the page by script.
+void Shell::deliver_document(const PageCaller& caller, const std::string& name, Responder& responder) {
+  if (name != "load_data") {
+    responder.reject("malformed shell call");
+    return;
+  }
+  if (!is_trusted_caller(caller) || !main_) {
+    responder.reject(refusal_message(name));
+    return;
+  }
+  auto answer = load_data_spliced(handle_);
+  if (!answer) {
+    responder.reject(answer.error());
+    return;
+  }
+  const auto script = document_delivery_script(*answer);
+  webkit_web_view_evaluate_javascript(main_->web_view(), script.data(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+  responder.resolve(Json(nullptr));
+}
+
 void Shell::create_main_window() {
   const WindowDefinition* definition = find_window(context_.config, kMainWindowLabel);
   if (!definition) fatal_stop("set-up failed: no window \"main\" in the configuration");
@@ -118,6 +141,10 @@ void Shell::create_main_window() {
       PageViewOptions{definition->label, bridge_token_, options_.automation,
                       [this](const PageCaller& caller, BridgeMessage message, std::shared_ptr<Responder> responder) {
                         report_first_call();
+                        if (message.deliver) {
+                          deliver_document(caller, message.name, *responder);
+                          return;
+                        }
                         router_.route(caller, std::move(message.name), std::move(message.args),
                                       std::move(responder));
                       },

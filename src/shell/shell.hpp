@@ -57,6 +57,7 @@ class Shell final : public ExitRequester, public WindowService {
   static gboolean on_first_ready(gpointer self);
   void create_main_window();
   void report_first_call();
+  void deliver_document(const PageCaller& caller, const std::string& name, Responder& responder);
 
   AppContext context_;
   ShellOptions options_;

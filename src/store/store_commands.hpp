@@ -34,6 +34,14 @@ Status snapshot_now(const AppHandle& app, const std::string& label);
 
 // Answers as the page receives them: keys in this order, absent names as null.
 Json to_json(const LoadResult& result);
+
+// The same answer as compact, ASCII-only JSON text with the document spliced in as the raw value
+// of "json" instead of a string: a reader parses it once and gets the document itself. Every
+// non-ASCII character is written as a \u escape, which stands for the same text (an ASCII text
+// is also read faster, and is a valid script literal). Only the store's validity rule makes the
+// splice safe: a text it accepts is exactly one JSON value in valid UTF-8, so non-ASCII bytes
+// occur only inside its strings. With no document, "json" is the empty string, as above.
+std::string spliced_ascii_answer(const LoadResult& result);
 Json to_json(const BackupInfo& info);
 Json to_json(const std::vector<BackupInfo>& infos);
 

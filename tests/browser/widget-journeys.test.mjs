@@ -470,8 +470,13 @@ describe("desktop widget", () => {
     const files = requests.map((u) => new URL(u).pathname).filter((p) => p.startsWith("/assets/") && /\.(js|css)$/.test(p));
     assert.equal(files.filter((f) => f.endsWith(".css")).length, 1, `one stylesheet: ${files}`);
     assert.ok(!files.some((f) => /MobileApp/.test(f)), `no phone chunk: ${files}`);
-    const head = await page.evaluate(() => [...document.head.children].map((el) => el.tagName.toLowerCase()));
-    assert.deepEqual(head, ["meta", "meta", "meta", "title", "script", "link"]);
+    // The inline script begins the shell's document read before the module is fetched.
+    const head = await page.evaluate(() =>
+      [...document.head.children].map((el) =>
+        el.tagName === "SCRIPT" ? `${el.src ? el.type : "inline"} script` : el.tagName.toLowerCase(),
+      ),
+    );
+    assert.deepEqual(head, ["meta", "meta", "meta", "title", "inline script", "module script", "link"]);
     await close();
   });
 });

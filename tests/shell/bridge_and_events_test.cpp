@@ -15,6 +15,15 @@ TEST(BridgeProtocol, MessagesAndAnswers) {
   EXPECT_EQ(ok->args.dump(), R"({"json":"{}","today":"2024-01-02"})");
   EXPECT_EQ(parse_bridge_message(R"({"token":"t","name":"load_data"})")->args, Json::object());
 
+  // Only a literal true marks a document read.
+  EXPECT_TRUE(parse_bridge_message(R"({"token":"t","name":"load_data","args":{},"deliver":true})")->deliver);
+  for (const char* plain : {R"({"token":"t","name":"load_data"})", R"({"token":"t","name":"load_data","deliver":1})",
+                            R"({"token":"t","name":"load_data","deliver":"true"})"}) {
+    EXPECT_FALSE(parse_bridge_message(plain)->deliver) << plain;
+  }
+  EXPECT_EQ(document_delivery_script(R"({"json":"","recoveredFrom":null,"corruptSavedAs":null})"),
+            R"(window.mossfernShell.__deliverRead({"json":"","recoveredFrom":null,"corruptSavedAs":null});)");
+
   for (const char* bad : {"", "[]", "nope", R"({"name":"x"})", R"({"token":1,"name":"x"})", R"({"token":"t","name":2})"}) {
     EXPECT_EQ(parse_bridge_message(bad).error(), "malformed shell call") << bad;
   }

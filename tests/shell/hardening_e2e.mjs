@@ -53,6 +53,67 @@ test("a message nested 200,000 deep from a frame without the token is refused an
   }
 });
 
+test("the document read hands the page the recovered document itself, once, and refuses a frame without the token", async () => {
+  const { env, dataDir } = scratch("document-read");
+  // A damaged main file beside a valid previous copy with text the read must carry unchanged.
+  const stored = { pets: [{ id: "p1", name: "Bé \"Mochi\" 🐍", note: "a\u2028b" }], events: [{ id: "e1", petId: "p1" }], n: 1.5e3 };
+  fs.writeFileSync(path.join(dataDir, "mossfern.json"), "{damaged");
+  fs.writeFileSync(path.join(dataDir, "mossfern.json.bak"), ` ${JSON.stringify(stored)}\n`);
+  const { child, session } = await drivenPage(env);
+  try {
+    // The page's own read at start took the recovery and told of it; later reads find the
+    // rebuilt main file.
+    const notice = "File dữ liệu bị hỏng nên đã tự khôi phục từ bản sao lưu “mossfern.json.bak”.";
+    await waitFor(async () => (await session.run(
+      `arguments[arguments.length - 1](document.body.innerText.includes(${JSON.stringify(notice)}))`, 10_000)), 20_000, "the notice");
+    const read = await session.run(
+      `const done = arguments[arguments.length - 1];
+       Promise.all([window.mossfernShell.loadData(), window.mossfernShell.loadData()])
+         .then((value) => done({ value }), (error) => done({ error: String(error) }));`,
+      30_000,
+    );
+    const answer = { json: stored, recoveredFrom: null, corruptSavedAs: null };
+    assert.deepEqual(read, { value: [answer, answer] });
+    assert.equal(fs.readFileSync(path.join(dataDir, "mossfern.json"), "utf8"), ` ${JSON.stringify(stored)}\n`);
+    assert.ok(fs.readdirSync(dataDir).some((name) => /^mossfern\.corrupt-\d+\.json$/.test(name)));
+
+    // A frame's message marked as a read, without this run's token: refused, nothing delivered.
+    const framed = await session.run(
+      `const done = arguments[arguments.length - 1];
+       const frame = document.createElement("iframe");
+       document.body.append(frame);
+       const handler = frame.contentWindow.webkit.messageHandlers.mossfern;
+       handler.postMessage(JSON.stringify({ token: "", name: "load_data", args: {}, deliver: true }))
+         .then((raw) => done({ raw }), (error) => done({ error: String(error) }));`,
+      30_000,
+    );
+    assert.deepEqual(framed, { raw: JSON.stringify({ ok: false, error: "load_data not allowed" }) });
+    assert.equal(child.exitCode, null, child.stderrText);
+  } finally {
+    await session.close();
+  }
+});
+
+test("a stored document nested 100,000 deep ends the document read either way and the program answers the next call", async () => {
+  const { env, dataDir } = scratch("deep-document");
+  // The store's rule holds at any depth; the page's read must still come to an end.
+  const depth = 100_000;
+  fs.writeFileSync(path.join(dataDir, "mossfern.json"), `{"pets":[],"events":[],"deep":${"[".repeat(depth)}${"]".repeat(depth)}}`);
+  const { child, session } = await drivenPage(env);
+  try {
+    const read = await session.run(
+      `const done = arguments[arguments.length - 1];
+       window.mossfernShell.loadData().then((answer) => done({ pets: answer.json.pets }), (error) => done({ error: String(error) }));`,
+      60_000,
+    );
+    assert.ok(Array.isArray(read.pets) || read.error === "load_data: the answer did not reach the page", JSON.stringify(read));
+    assert.equal(child.exitCode, null, child.stderrText);
+    assert.ok((await session.invoke("load_data", {}, 20_000)).value);
+  } finally {
+    await session.close();
+  }
+});
+
 test("a second copy with another runtime folder, or none, on the same data hands over instead of serving it too", async () => {
   for (const other of ["other-run", undefined]) {
     const first = scratch(`two-runtimes-${other ?? "none"}`);

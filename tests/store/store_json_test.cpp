@@ -20,5 +20,27 @@ TEST(StoreJson, BackupInfoKeepsKeyOrderAndWritesASnapshotDateAsNull) {
   EXPECT_EQ(to_json(std::vector<BackupInfo>{}).dump(), "[]");
 }
 
+TEST(StoreJson, SplicedAnswerCarriesTheDocumentAsItsOwnValueInAscii) {
+  // Escapes, white space and key order stay as stored; only non-ASCII characters (two bytes,
+  // three, and four, which become a surrogate pair) are written as escapes.
+  const std::string stored = " {\"pets\":[{\"name\":\"B\\u00e9 \\\"Mochi\\\" Bé\"}],\"events\":[],\"note\":\"chuột 🐍\"}\n";
+  const std::string answer = spliced_ascii_answer(LoadResult{stored, "mossfern-2026-01-02.json", std::nullopt});
+  EXPECT_EQ(answer,
+            "{\"json\": {\"pets\":[{\"name\":\"B\\u00e9 \\\"Mochi\\\" B\\u00e9\"}],\"events\":[],"
+            "\"note\":\"chu\\u1ed9t \\ud83d\\udc0d\"}\n,\"recoveredFrom\":\"mossfern-2026-01-02.json\",\"corruptSavedAs\":null}");
+  EXPECT_EQ(Json::parse(answer), (Json{{"json", Json::parse(stored)}, {"recoveredFrom", "mossfern-2026-01-02.json"},
+                                       {"corruptSavedAs", nullptr}}));
+}
+
+TEST(StoreJson, SplicedAnswerWithoutADocumentIsTheUsualAnswer) {
+  for (const auto& result : {LoadResult{"", std::nullopt, std::nullopt},
+                             LoadResult{"", "mossfern.json.bak", "mossfern.corrupt-\"1\".json"}}) {
+    EXPECT_EQ(spliced_ascii_answer(result), to_json(result).dump());
+  }
+  // Non-ASCII file names are escaped as well.
+  EXPECT_EQ(spliced_ascii_answer(LoadResult{"", "pre-\xC3\xA9t\xC3\xA9-1.json", std::nullopt}),
+            R"({"json":"","recoveredFrom":"pre-\u00e9t\u00e9-1.json","corruptSavedAs":null})");
+}
+
 }  // namespace
 }  // namespace mossfern

@@ -22,4 +22,5 @@ export function installFakeShell(handlers: ShellHandlers = {}): ShellCall[] {
 export function removeFakeShell(): void {
   delete window.mossfernShell;
   delete window.__mossfernFlush;
+  delete window.mossfernEarlyRead;
 }

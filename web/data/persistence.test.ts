@@ -315,3 +315,55 @@ describe("loading early", () => {
     expect((await p.takeCareDocumentLoad()).data.pets[0].name).toBe("Bơ");
   });
 });
+
+describe("loading through the shell's document read", () => {
+  const stored = { pets: [{ id: "p", name: "Mochi" }], events: [] };
+  function installReader(read: () => Promise<unknown>): { invoked: string[]; reads: number } {
+    const seen = { invoked: [] as string[], reads: 0 };
+    window.mossfernShell = {
+      invoke: async (name) => {
+        seen.invoked.push(name);
+        return null;
+      },
+      loadData: () => {
+        seen.reads += 1;
+        return read();
+      },
+    };
+    return seen;
+  }
+
+  it.each([
+    ["the parsed document", { json: stored, recoveredFrom: null, corruptSavedAs: null }, undefined, false, 1],
+    ["nothing stored", { json: "", recoveredFrom: null, corruptSavedAs: "mossfern.corrupt-1.json" },
+      "File dữ liệu bị hỏng và không có bản sao lưu dùng được. File hỏng được giữ lại với tên “mossfern.corrupt-1.json”.", false, 0],
+    ["a recovered document", { json: stored, recoveredFrom: "mossfern.json.bak", corruptSavedAs: null },
+      "File dữ liệu bị hỏng nên đã tự khôi phục từ bản sao lưu “mossfern.json.bak”. File hỏng được giữ lại với tên “?”.", false, 1],
+    ["a newer format", { json: { version: 4, pets: [], events: [] }, recoveredFrom: null, corruptSavedAs: null },
+      `Không đọc được dữ liệu: ${NEWER_FORMAT}`, true, 0],
+    ["a document that is no object", { json: [1], recoveredFrom: null, corruptSavedAs: null },
+      "Không đọc được dữ liệu: load_data trả về dữ liệu không đúng dạng", true, 0],
+  ])("%s", async (_, answer, notice, readOnly, pets) => {
+    const seen = installReader(async () => answer);
+    const outcome = await (await freshPersistence()).loadCareDocument();
+    expect([outcome.notice, outcome.readOnly === true, outcome.data.pets.length]).toEqual([notice, readOnly, pets]);
+    expect(seen).toEqual({ invoked: [], reads: 1 });
+  });
+
+  it("tells a refused read by its text and stops saving", async () => {
+    installReader(() => Promise.reject("disk unplugged"));
+    const p = await freshPersistence();
+    const outcome = await p.loadCareDocument();
+    expect([outcome.notice, outcome.readOnly]).toEqual(["Không đọc được dữ liệu: disk unplugged", true]);
+  });
+
+  it("takes the read the start page began, once; a later load reads afresh", async () => {
+    const seen = installReader(async () => ({ json: { ...stored, pets: [{ id: "p", name: "Bơ" }] }, recoveredFrom: null, corruptSavedAs: null }));
+    window.mossfernEarlyRead = Promise.resolve({ json: stored, recoveredFrom: null, corruptSavedAs: null });
+    const p = await freshPersistence();
+    expect((await p.loadCareDocument()).data.pets[0].name).toBe("Mochi");
+    expect(window.mossfernEarlyRead).toBeUndefined();
+    expect((await p.loadCareDocument()).data.pets[0].name).toBe("Bơ");
+    expect(seen.reads).toBe(1);
+  });
+});

@@ -1,6 +1,6 @@
 // The page's only road to the stored care document: native commands in the shell, browser
 // storage elsewhere. Read once at start, written whole 300 ms after the last change or on flush.
-import { invoke } from "../shell/bridge";
+import { invoke, takeDocumentRead } from "../shell/bridge";
 import { onFlushRequest } from "../shell/lifecycle";
 import { currentDay } from "./days";
 import { emptyCareDocument, isRecord, normalizeCareDocument, type CareDocument } from "./document";
@@ -45,15 +45,35 @@ function recoveryNotice(recoveredFrom: unknown, corruptSavedAs: unknown): string
   return undefined;
 }
 
-async function readStored(): Promise<{ text: string; notice?: string }> {
+/** The stored text, or the document already parsed by the shell's document read. */
+type StoredDocument = { text: string } | { value: unknown };
+
+interface Stored {
+  document: StoredDocument;
+  notice?: string;
+}
+
+/** load_data's answer; through the shell's document read its `json` comes parsed unless empty. */
+async function readShellAnswer(): Promise<{ answer: unknown; parsed: boolean }> {
+  const read = takeDocumentRead();
+  if (read === undefined) return { answer: await invokeCommand<unknown>("load_data"), parsed: false };
+  try {
+    return { answer: await read, parsed: true };
+  } catch (failure) {
+    throw failure instanceof Error ? failure : new Error(errorText(failure));
+  }
+}
+
+async function readStored(): Promise<Stored> {
   if (inShell) {
-    const result = await invokeCommand<unknown>("load_data");
-    if (!isRecord(result) || typeof result.json !== "string") {
+    const { answer, parsed } = await readShellAnswer();
+    if (!isRecord(answer) || !(typeof answer.json === "string" || (parsed && isRecord(answer.json)))) {
       throw new Error("load_data trả về dữ liệu không đúng dạng");
     }
-    return { text: result.json, notice: recoveryNotice(result.recoveredFrom, result.corruptSavedAs) };
+    const notice = recoveryNotice(answer.recoveredFrom, answer.corruptSavedAs);
+    return { document: typeof answer.json === "string" ? { text: answer.json } : { value: answer.json }, notice };
   }
-  return { text: localStorage.getItem(STORAGE_KEY) ?? "" };
+  return { document: { text: localStorage.getItem(STORAGE_KEY) ?? "" } };
 }
 
 function unreadable(failure: unknown): LoadOutcome {
@@ -61,7 +81,7 @@ function unreadable(failure: unknown): LoadOutcome {
 }
 
 async function readOutcome(): Promise<LoadOutcome> {
-  let stored: { text: string; notice?: string };
+  let stored: Stored;
   try {
     stored = await readStored();
   } catch (failure) {
@@ -69,9 +89,11 @@ async function readOutcome(): Promise<LoadOutcome> {
   }
   const withNotice = (data: CareDocument): LoadOutcome =>
     stored.notice === undefined ? { data } : { data, notice: stored.notice };
-  if (stored.text === "") return withNotice(emptyCareDocument());
+  const { document } = stored;
+  if ("text" in document && document.text === "") return withNotice(emptyCareDocument());
   try {
-    return withNotice(refuseDeepNesting(normalizeCareDocument(JSON.parse(stored.text))));
+    const value = "text" in document ? JSON.parse(document.text) : document.value;
+    return withNotice(refuseDeepNesting(normalizeCareDocument(value)));
   } catch (failure) {
     return unreadable(failure);
   }

@@ -4,11 +4,18 @@
 export interface ShellBridge {
   /** Resolves with the call's JSON answer, rejects with its error text. */
   invoke(name: string, args?: Record<string, unknown>): Promise<unknown>;
+  /**
+   * The desktop shell's read of the stored document: load_data's answer with its `json` already
+   * parsed (the empty text when nothing is stored), crossing once instead of as escaped text.
+   */
+  loadData?(): Promise<unknown>;
 }
 
 declare global {
   interface Window {
     mossfernShell?: ShellBridge;
+    /** The document read that the start page began before the page's modules were fetched. */
+    mossfernEarlyRead?: Promise<unknown>;
   }
 }
 
@@ -22,4 +29,18 @@ export function invoke<T = unknown>(name: string, args: Record<string, unknown> 
   const bridge = shellBridge();
   if (!bridge) return Promise.reject("no shell bridge");
   return bridge.invoke(name, args) as Promise<T>;
+}
+
+/**
+ * The document read the start page began, handed out once; later, a new read. Undefined when the
+ * bridge has no document read (then load_data is invoked).
+ */
+export function takeDocumentRead(): Promise<unknown> | undefined {
+  if (typeof window === "undefined") return undefined;
+  const early = window.mossfernEarlyRead;
+  if (early !== undefined) {
+    delete window.mossfernEarlyRead;
+    return early;
+  }
+  return shellBridge()?.loadData?.();
 }

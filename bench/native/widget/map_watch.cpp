@@ -1,14 +1,18 @@
-// Prints the wall-clock time at which a top-level window of a given title is mapped on the X
-// display: "ready" once it listens, then "mapped-unix-ms: N" and exits. The start-up benchmark
-// uses it to see the moment the widget's hidden window is first shown, without touching the
-// program under test.
+// Prints the wall-clock times at which a top-level window of a given title is mapped on the X
+// display and first shows a painted page: "ready" once it listens, then "mapped-unix-ms: N" and
+// "painted-unix-ms: N", and exits. Painted means the window's pixels, read after one of its
+// damage reports, hold at least three colours: a window that is still blank (cleared to one
+// colour, or a page background without its text) does not count. The start-up benchmark uses it
+// on the widget and on the bare web view alike, without touching either program.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -30,6 +34,19 @@ std::string title_of(Display* display, Window window) {
 
 int ignore_errors(Display*, XErrorEvent*) { return 0; }  // the window may be gone already
 
+bool painted(Display* display, Window window) {
+  XWindowAttributes shape{};
+  if (!XGetWindowAttributes(display, window, &shape) || shape.width <= 0 || shape.height <= 0) return false;
+  XImage* image = XGetImage(display, window, 0, 0, shape.width, shape.height, AllPlanes, ZPixmap);
+  if (!image) return false;
+  std::set<unsigned long> colours;
+  for (int y = 0; y < shape.height && colours.size() < 3; y += 2) {
+    for (int x = 0; x < shape.width && colours.size() < 3; x += 2) colours.insert(XGetPixel(image, x, y));
+  }
+  XDestroyImage(image);
+  return colours.size() >= 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,8 +55,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
-  if (!display) {
-    std::fprintf(stderr, "cannot open the display\n");
+  int damage_event = 0, damage_error = 0;
+  if (!display || !XDamageQueryExtension(display, &damage_event, &damage_error)) {
+    std::fprintf(stderr, "cannot open the display or it has no damage reports\n");
     return 1;
   }
   XSetErrorHandler(ignore_errors);
@@ -47,12 +65,24 @@ int main(int argc, char** argv) {
   XSync(display, False);
   std::printf("ready\n");
   std::fflush(stdout);
+  Window shown = 0;
   for (;;) {
     XEvent event;
     XNextEvent(display, &event);
-    if (event.type != MapNotify) continue;
-    if (title_of(display, event.xmap.window) != argv[1]) continue;
-    std::printf("mapped-unix-ms: %lld\n", unix_ms());
+    if (!shown) {
+      if (event.type != MapNotify || title_of(display, event.xmap.window) != argv[1]) continue;
+      shown = event.xmap.window;
+      std::printf("mapped-unix-ms: %lld\n", unix_ms());
+      std::fflush(stdout);
+      XDamageCreate(display, shown, XDamageReportNonEmpty);
+      XSync(display, False);
+      if (!painted(display, shown)) continue;
+    } else {
+      if (event.type != damage_event + XDamageNotify) continue;
+      XDamageSubtract(display, reinterpret_cast<XDamageNotifyEvent*>(&event)->damage, None, None);
+      if (!painted(display, shown)) continue;
+    }
+    std::printf("painted-unix-ms: %lld\n", unix_ms());
     std::fflush(stdout);
     break;
   }

@@ -1,7 +1,11 @@
-// The real program against a bare GTK3 + WebKitGTK window of the same size (bare_webview.cpp),
-// started in turn under the same virtual display: time from spawning until the widget's window is
-// shown with a 20-pet document (seen by map_watch.cpp) against the time until the bare page has
-// loaded, and the summed proportional set size of each program with its web processes.
+// The real program against a bare GTK3 + WebKitGTK window of the same size with default settings
+// (bare_webview.cpp), started in turn under the same virtual display. Each start is timed from
+// spawning until its window first shows a painted page (seen from outside by map_watch.cpp, the
+// same way for both): the widget's main screen with a 20-pet document against the bare page.
+// After the start-up work has settled, the private memory (Private_Clean + Private_Dirty of
+// /proc/PID/smaps_rollup) of each program with all its web processes is summed, and so is the
+// proportional set size, which also depends on whatever else shares pages on the machine.
+// A third start in each round shows the widget with 50,000 events, for its first paint alone.
 //   node start_bench.mjs PROGRAM BARE_WEBVIEW MAP_WATCH [ROUNDS]
 import { spawn } from "node:child_process";
 import fs from "node:fs";
@@ -12,7 +16,7 @@ import { benchDocument } from "../../src/widget-document.mjs";
 import { descendants } from "../../../tests/shell/harness.mjs";
 
 const [program, bare, watcher] = process.argv.slice(2, 5).map((file) => path.resolve(file));
-const rounds = Number(process.argv[5] ?? 5);
+const rounds = Number(process.argv[5] ?? 7);
 const SETTLE_MS = 3000; // the page's start-up work and first save are over by then
 const LIMIT_MS = 30_000;
 const root = fs.mkdtempSync(path.join(os.tmpdir(), "mossfern-widget-bench-"));
@@ -28,19 +32,26 @@ function folders(name) {
   return env;
 }
 
-const realEnv = folders("real");
-const bareEnv = folders("bare");
-const dataDir = path.join(realEnv.XDG_DATA_HOME, "com.nimbrel.mossfern");
-fs.mkdirSync(dataDir, { recursive: true });
 const today = new Date().toLocaleDateString("sv-SE"); // the local day as YYYY-MM-DD
-fs.writeFileSync(path.join(dataDir, "mossfern.json"), JSON.stringify(benchDocument({ pets: 20, events: 2000, today })));
+function widgetFolders(name, events) {
+  const env = folders(name);
+  const dataDir = path.join(env.XDG_DATA_HOME, "com.nimbrel.mossfern");
+  fs.mkdirSync(dataDir, { recursive: true });
+  fs.writeFileSync(path.join(dataDir, "mossfern.json"), JSON.stringify(benchDocument({ pets: 20, events, today })));
+  return env;
+}
 
-function pssKb(pid) {
+const realEnv = widgetFolders("real", 2000);
+const largeEnv = widgetFolders("large", 50_000);
+const bareEnv = folders("bare");
+
+function rollup(pid) {
   try {
-    const match = /^Pss:\s+(\d+) kB/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
-    return match ? Number(match[1]) : 0;
+    const text = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    const kb = (key) => Number(new RegExp(`^${key}:\\s+(\\d+) kB`, "m").exec(text)?.[1] ?? 0);
+    return { pss: kb("Pss"), uss: kb("Private_Clean") + kb("Private_Dirty") };
   } catch {
-    return 0;
+    return { pss: 0, uss: 0 };
   }
 }
 
@@ -69,70 +80,72 @@ async function until(check, what) {
   }
 }
 
-// One start of the real program: spawn until its window is mapped.
-async function startReal() {
-  const watch = spawn(watcher, ["Mossfern"], { stdio: ["ignore", "pipe", "inherit"] });
+// One start: spawn until the window of this title first shows a painted page.
+async function startPainted(file, env, title) {
+  const watch = spawn(watcher, [title], { stdio: ["ignore", "pipe", "inherit"] });
   const lines = readline.createInterface({ input: watch.stdout });
   let ready = false;
-  let mapped;
+  let painted;
   lines.on("line", (line) => {
     if (line === "ready") ready = true;
-    const match = /^mapped-unix-ms: (\d+)$/.exec(line);
-    if (match) mapped = Number(match[1]);
+    const match = /^painted-unix-ms: (\d+)$/.exec(line);
+    if (match) painted = Number(match[1]);
   });
-  await until(() => (ready ? true : undefined), "map watcher");
+  await until(() => (ready ? true : undefined), "paint watcher");
   const started = Date.now();
-  const child = launch(program, realEnv);
+  const child = launch(file, env);
   try {
-    const at = await until(() => mapped ?? (child.exitCode !== null ? null : undefined), "widget shown");
-    if (at === null) throw new Error(`the program ended early: ${child.stderrText}`);
+    const at = await until(() => painted ?? (child.exitCode !== null ? null : undefined), `${title} painted`);
+    if (at === null) throw new Error(`${title} ended early: ${child.stderrText}`);
     return { child, ms: at - started };
   } finally {
     watch.kill("SIGKILL");
   }
 }
 
-async function startBare() {
-  const started = Date.now();
-  const child = launch(bare, bareEnv);
-  const at = await until(() => {
-    const match = /loaded-unix-ms: (\d+)/.exec(child.stderrText);
-    if (match) return Number(match[1]);
-    return child.exitCode !== null ? null : undefined;
-  }, "bare page loaded");
-  if (at === null) throw new Error(`the bare window ended early: ${child.stderrText}`);
-  return { child, ms: at - started };
-}
-
-async function measure(start) {
-  const { child, ms } = await start();
+async function measure(file, env, title) {
+  const { child, ms } = await startPainted(file, env, title);
   try {
     await sleep(SETTLE_MS);
-    const pss = descendants(child.pid).reduce((sum, pid) => sum + pssKb(pid), 0);
-    return { ms, pss };
+    const memory = descendants(child.pid).map(rollup);
+    return { ms, pss: memory.reduce((sum, m) => sum + m.pss, 0), uss: memory.reduce((sum, m) => sum + m.uss, 0) };
   } finally {
     await stop(child);
   }
 }
+
+const real = () => measure(program, realEnv, "Mossfern");
+const large = () => measure(program, largeEnv, "Mossfern");
+const plain = () => measure(bare, bareEnv, "bare webview");
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const mid = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
+const range = (values, digits) => `${Math.min(...values).toFixed(digits)}..${Math.max(...values).toFixed(digits)}`;
+function report(name, values, digits) {
+  console.log(`${name}: ${median(values).toFixed(digits)}`);
+  console.log(`${name}_range: ${range(values, digits)}`);
+}
 
 try {
   // One start of each first, so that both find their files in the page cache and their folders made.
-  await measure(startReal);
-  await measure(startBare);
-  const pairs = [];
-  for (let i = 0; i < rounds; i++) pairs.push({ real: await measure(startReal), bare: await measure(startBare) });
-  console.log(`start_vs_bare_webview: ${median(pairs.map((p) => p.real.ms / p.bare.ms)).toFixed(2)}`);
-  console.log(`pss_vs_bare_webview: ${median(pairs.map((p) => p.real.pss / p.bare.pss)).toFixed(2)}`);
-  console.log(`widget_start_ms: ${median(pairs.map((p) => p.real.ms))}`);
-  console.log(`bare_webview_start_ms: ${median(pairs.map((p) => p.bare.ms))}`);
-  console.log(`widget_pss_mb: ${(median(pairs.map((p) => p.real.pss)) / 1024).toFixed(1)}`);
-  console.log(`bare_webview_pss_mb: ${(median(pairs.map((p) => p.bare.pss)) / 1024).toFixed(1)}`);
+  await real();
+  await plain();
+  await large();
+  const runs = [];
+  for (let i = 0; i < rounds; i++) runs.push({ real: await real(), bare: await plain(), large: await large() });
+  report("start_vs_bare_webview", runs.map((r) => r.real.ms / r.bare.ms), 2);
+  report("uss_vs_bare_webview", runs.map((r) => r.real.uss / r.bare.uss), 2);
+  report("pss_vs_bare_webview", runs.map((r) => r.real.pss / r.bare.pss), 2);
+  report("widget_first_paint_ms", runs.map((r) => r.real.ms), 0);
+  report("bare_webview_first_paint_ms", runs.map((r) => r.bare.ms), 0);
+  report("first_paint_50k_ms", runs.map((r) => r.large.ms), 0);
+  report("widget_uss_mb", runs.map((r) => r.real.uss / 1024), 1);
+  report("bare_webview_uss_mb", runs.map((r) => r.bare.uss / 1024), 1);
+  report("widget_pss_mb", runs.map((r) => r.real.pss / 1024), 1);
+  report("bare_webview_pss_mb", runs.map((r) => r.bare.pss / 1024), 1);
 } finally {
   fs.rmSync(root, { recursive: true, force: true });
 }
