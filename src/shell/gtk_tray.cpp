@@ -72,7 +72,9 @@ Status GtkTrayPlatform::create_tray_icon(const TrayIconSpec& spec) {
   icon_ = gtk_status_icon_new_from_pixbuf(pixbuf);
   g_object_unref(pixbuf);
   if (!icon_) return Status::fail("cannot create the tray icon");
-  gtk_status_icon_set_name(icon_, spec.id.c_str());
+  // No gtk_status_icon_set_name: on an icon that exists already it unrealizes and re-creates the
+  // icon's window while the tray host may be embedding the first one, and the host's late map of
+  // it trips GDK's "thaw_toplevel_updates" assertion. The window's class stays the program's own.
   gtk_status_icon_set_tooltip_text(icon_, spec.tooltip.c_str());
   gtk_status_icon_set_title(icon_, spec.tooltip.c_str());
   g_signal_connect(icon_, "activate", G_CALLBACK(on_activate), this);
