@@ -192,6 +192,14 @@ export async function startDriven(env) {
   return { child, driver, connect: (ms = 20_000) => connect(port, inspector, ms) };
 }
 
+// The real program with a WebDriver session, once its page answers through the bridge.
+export async function drivenPage(env) {
+  const driven = await startDriven(env);
+  const session = await driven.connect(30_000);
+  await waitFor(async () => (await session.invoke("load_data", {}, 10_000)).value, 30_000, "the page answers");
+  return { ...driven, session };
+}
+
 async function connect(port, inspector, ms) {
   const end = Date.now() + ms;
   let session;
@@ -225,13 +233,21 @@ async function connect(port, inspector, ms) {
   };
 }
 
+// The page's own work area: the current monitor's, else the first one's (physical pixels).
+export async function workArea(session) {
+  const { value: current } = await session.invoke("window|current_monitor");
+  const { value: monitors } = await session.invoke("window|available_monitors");
+  const monitor = current ?? monitors[0];
+  return { ...monitor.workArea.position, ...monitor.workArea.size, scale: monitor.scaleFactor };
+}
+
 function xdotool(...args) {
   requireProgram("xdotool");
   const answer = spawnSync("xdotool", args, { encoding: "utf8", timeout: 10_000 });
   return answer.status === 0 ? answer.stdout : "";
 }
 
-// Mapped windows with this exact name, with their sizes.
+// Mapped windows with this exact name, with their places and sizes.
 export function visibleWindows(name) {
   return xdotool("search", "--onlyvisible", "--name", `^${name}$`)
     .split("\n")
@@ -243,7 +259,7 @@ export function visibleWindows(name) {
           .filter(Boolean)
           .map((line) => line.split("=")),
       );
-      return { id, width: Number(shape.WIDTH), height: Number(shape.HEIGHT) };
+      return { id, x: Number(shape.X), y: Number(shape.Y), width: Number(shape.WIDTH), height: Number(shape.HEIGHT) };
     });
 }
 
