@@ -20,6 +20,13 @@ const children = new Set();
 export async function cleanUp() {
   for (const child of children) kill(child);
   await Promise.all([...children].map((child) => child.exited));
+  // A program that ended by itself may leave its web processes, in its process group, still
+  // writing their caches.
+  for (const child of children) {
+    try {
+      process.kill(-child.pid, "SIGKILL");
+    } catch {}
+  }
   // A killed web process's helpers may still be leaving their caches.
   if (root) fs.rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
