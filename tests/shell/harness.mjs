@@ -281,6 +281,12 @@ export async function startTrayHost(env) {
 
 // Opens the tray icon's menu with a right click and chooses its last item ("Thoát Mossfern").
 export async function chooseLastTrayItem() {
+  await chooseTrayItemFromBottom(1);
+}
+
+// Opens the tray icon's menu with a right click and chooses the item `place` steps up from its
+// bottom (1: "Thoát Mossfern", 2: "Khởi động cùng Windows"; the separator is passed over).
+export async function chooseTrayItemFromBottom(place) {
   const panel = xdotool("search", "--name", "^panel$").trim().split("\n")[0];
   const shape = Object.fromEntries(xdotool("getwindowgeometry", "--shell", panel).trim().split("\n").map((l) => l.split("=")));
   // The one icon sits at the panel's right end.
@@ -289,5 +295,5 @@ export async function chooseLastTrayItem() {
   xdotool("mousemove", String(x), String(y), "click", "3");
   // The menu is a popup window named after the program.
   await waitFor(() => visibleWindows("mossfern").some((w) => w.height > 50), 5000, "tray menu");
-  xdotool("key", "Up", "Return");
+  xdotool("key", ...Array(place).fill("Up"), "Return");
 }
