@@ -236,6 +236,10 @@ async function connect(port, inspector, ms) {
         ms,
       );
     },
+    // Real key and pointer input, as WebDriver's actions give it (W3C input sources).
+    actions: (sources) => webdriver(port, "POST", `/session/${id}/actions`, { actions: sources }),
+    // The page as shown, a PNG.
+    screenshot: async () => Buffer.from(await webdriver(port, "GET", `/session/${id}/screenshot`), "base64"),
     close: () => webdriver(port, "DELETE", `/session/${id}`, undefined, 5000).catch(() => {}),
   };
 }
