@@ -187,21 +187,21 @@ export async function webdriver(port, method, route, body, ms = 30_000) {
   return answer.value;
 }
 
-// The real program with remote automation, and WebKit's driver pointed at it. `connect()` opens a
+// The real program (or another copy of it) with remote automation, and WebKit's driver pointed at it. `connect()` opens a
 // WebDriver session on the running program; a session ends when the page's web process dies, so
 // after that the old one is closed and a new one connected.
-export async function startDriven(env) {
+export async function startDriven(env, file = program) {
   requireProgram(driverProgram);
   const inspector = await freePort();
-  const child = start(program, ["--automation"], { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` });
+  const child = start(file, ["--automation"], { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` });
   const port = await freePort();
   const driver = start(driverProgram, [`--port=${port}`, `--target=127.0.0.1:${inspector}`], env);
   return { child, driver, connect: (ms = 20_000) => connect(port, inspector, ms) };
 }
 
 // The real program with a WebDriver session, once its page answers through the bridge.
-export async function drivenPage(env) {
-  const driven = await startDriven(env);
+export async function drivenPage(env, file = program) {
+  const driven = await startDriven(env, file);
   const session = await driven.connect(30_000);
   await waitFor(async () => (await session.invoke("load_data", {}, 10_000)).value, 30_000, "the page answers");
   return { ...driven, session };
@@ -238,8 +238,6 @@ async function connect(port, inspector, ms) {
     },
     // Real key and pointer input, as WebDriver's actions give it (W3C input sources).
     actions: (sources) => webdriver(port, "POST", `/session/${id}/actions`, { actions: sources }),
-    // The page as shown, a PNG.
-    screenshot: async () => Buffer.from(await webdriver(port, "GET", `/session/${id}/screenshot`), "base64"),
     close: () => webdriver(port, "DELETE", `/session/${id}`, undefined, 5000).catch(() => {}),
   };
 }
