@@ -41,6 +41,23 @@ Outcome<PlaceEntry> read_place(AutostartFiles& files, const std::filesystem::pat
   return Outcome<PlaceEntry>::ok({true, *state});
 }
 
+enum class WhenMissing { create, leave };
+
+// The entry in one place, rewritten over what the file holds (its other lines kept); a file that
+// already reads so is left untouched. 0 or an errno.
+int put_entry(AutostartFiles& files, const std::filesystem::path& file, const std::string& exec,
+              WhenMissing missing) {
+  std::string existing;
+  const int error = files.read(file, existing);
+  const bool absent = error == ENOENT || error == ENOTDIR;
+  if (error != 0 && !absent) return error;
+  if (absent && missing == WhenMissing::leave) return 0;
+  const std::string text = absent ? autostart_entry_text(kAutostartEntryName, exec)
+                                  : autostart_entry_refreshed(existing, kAutostartEntryName, exec);
+  if (!absent && text == existing) return 0;
+  return files.write_atomic(file, text);
+}
+
 }  // namespace
 
 Outcome<AutostartPlaces> autostart_places_from_environment() {
@@ -110,17 +127,20 @@ Status XdgAutostart::enable() {
   if (!exe) return Status::fail(exe.error());
   Outcome<std::string> exec = autostart_exec_value(*exe);
   if (!exec) return Status::fail(exec.error());
-  const std::string text = autostart_entry_text(kAutostartEntryName, *exec);
 
   std::string_view unquoted = *exe;
   if (unquoted.size() >= 2 && unquoted.front() == '"' && unquoted.back() == '"') {
     unquoted = unquoted.substr(1, unquoted.size() - 2);
   }
   const bool machine_allowed = trusted_ && trusted_(std::filesystem::path(unquoted));
-  const int machine_error = machine_allowed ? files_->write_atomic(machine_file(), text) : EACCES;
-  if (machine_error == 0) return Status::ok();
-  if (!is_access_refused(machine_error)) return Status::fail(file_error(machine_file(), machine_error));
-  const int user_error = files_->write_atomic(user_file(), text);
+  const int machine_error = machine_allowed ? put_entry(*files_, machine_file(), *exec, WhenMissing::create) : EACCES;
+  if (machine_error != 0 && !is_access_refused(machine_error)) {
+    return Status::fail(file_error(machine_file(), machine_error));
+  }
+  // The user's own copy of the entry overrides the machine's at login (a desktop's start-up tool
+  // makes one to switch it off), so where there is one it is switched on and refreshed as well.
+  const WhenMissing user_missing = machine_error == 0 ? WhenMissing::leave : WhenMissing::create;
+  const int user_error = put_entry(*files_, user_file(), *exec, user_missing);
   if (user_error != 0) return Status::fail(file_error(user_file(), user_error));
   return Status::ok();
 }
@@ -145,7 +165,7 @@ Outcome<bool> XdgAutostart::is_enabled() {
   const bool present = machine->state.has_command || user->state.has_command;
   if (!present) return Outcome<bool>::ok(false);
   // A switch-off in either place wins, whichever place holds the command.
-  const bool switched_off = machine->state.hidden || user->state.hidden;
+  const bool switched_off = machine->state.switched_off || user->state.switched_off;
   return Outcome<bool>::ok(!switched_off);
 }
 

@@ -3,7 +3,9 @@
 //
 // Two places, each a folder "autostart" holding "Mossfern.desktop": the machine place (first folder
 // of $XDG_CONFIG_DIRS, default /etc/xdg) is tried first; a refused machine place falls back to the
-// user place ($XDG_CONFIG_HOME, default ~/.config). "Hidden=true" in either file is the switch-off.
+// user place ($XDG_CONFIG_HOME, default ~/.config). "Hidden=true" or GNOME's
+// "X-GNOME-Autostart-enabled=false" in either file is the switch-off. Enabling rewrites only the
+// program's own keys of a file that is there already; what else it holds stays.
 // An executable that someone besides root could change never goes into the machine place, which
 // starts it for every user: that counts as a refusal of the machine place.
 //

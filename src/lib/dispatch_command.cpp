@@ -168,8 +168,7 @@ void handle_open_notification_settings(const AppHandle& app, CommandCall& call) 
     call.responder->reject("no process starter");
     return;
   }
-  const auto launch = notification_settings_launch(environment_value("XDG_CURRENT_DESKTOP"));
-  answer(call, app.processes->start_detached(launch.program, launch.args));
+  answer(call, open_notification_settings(*app.processes, environment_value("XDG_CURRENT_DESKTOP")));
 }
 
 }  // namespace mossfern

@@ -1,5 +1,7 @@
 #include "gtk_tray.hpp"
 
+#include <gdk/gdkx.h>
+
 // GtkStatusIcon is the one GTK 3 tray icon that needs no extra library; it is deprecated but
 // still served by the desktops' tray hosts.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -81,10 +83,14 @@ Status GtkTrayPlatform::prepare_icon(const TrayIconSpec& spec) {
 
 Status GtkTrayPlatform::show_icon() {
   if (icon_) return Status::ok();
+  // An XEmbed tray exists only on an X display; on Wayland there is nothing to embed into.
+  if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) return Status::ok();
   if (!pixbuf_) return Status::fail("no tray icon image");
   icon_ = gtk_status_icon_new_from_pixbuf(pixbuf_);
   if (!icon_) return Status::fail("cannot create the tray icon");
-  gtk_status_icon_set_name(icon_, spec_.id.c_str());
+  // No gtk_status_icon_set_name: on an icon that exists already it unrealizes and re-creates the
+  // icon's window while the tray host may be embedding the first one, and the host's late map of
+  // it trips GDK's "thaw_toplevel_updates" assertion. The window's class stays the program's own.
   gtk_status_icon_set_tooltip_text(icon_, spec_.tooltip.c_str());
   gtk_status_icon_set_title(icon_, spec_.tooltip.c_str());
   // Keyboard activation and the menu key still come as these two signals; presses do not.

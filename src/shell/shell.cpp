@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "dispatch_command.hpp"
+#include "display_backend.hpp"
 #include "fatal.hpp"
 #include "page_origin.hpp"
 #include "page_respawn.hpp"
@@ -43,7 +44,9 @@ ShellBuilder& ShellBuilder::setup_hook(SetupHook hook) {
 Status ShellBuilder::build_and_run(AppContext context, ShellOptions options) {
   // WebKit's sandbox cannot start for the superuser; only then is it switched off.
   if (geteuid() == 0) setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+  prefer_x11_backend();
   if (!gtk_init_check(nullptr, nullptr)) return Status::fail("cannot open the display");
+  report_display_limits(gdk_display_get_default());
   auto shell = std::make_unique<Shell>(std::move(context), options, std::move(commands_), std::move(setup_));
   for (auto& service : services_) {
     if (auto status = service->initialise(*shell); !status) return status;

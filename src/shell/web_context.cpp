@@ -93,6 +93,11 @@ WebKitWebContext* create_web_context(const AppContext& context, WebContextOption
   g_object_set_data_full(G_OBJECT(web), "mossfern-context-state", state,
                          [](gpointer owned) { delete static_cast<ContextState*>(owned); });
 
+  // The page is Vietnamese whatever the process locale (often C): its date fields and the
+  // engine's own formats follow the view's language, not LANG.
+  const gchar* const languages[] = {"vi-VN", nullptr};
+  webkit_web_context_set_preferred_languages(web, languages);
+
   const std::string scheme(kPageScheme);
   webkit_web_context_register_uri_scheme(web, scheme.c_str(), on_page_request, state, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);

@@ -97,13 +97,13 @@ TEST(AutostartEntry, WrittenTextReadsBackAsSwitchedOn) {
   Outcome<AutostartEntryState> state = parse_autostart_entry(text);
   ASSERT_TRUE(state);
   EXPECT_TRUE(state->has_command);
-  EXPECT_FALSE(state->hidden);
+  EXPECT_FALSE(state->switched_off);
 }
 
 TEST(AutostartEntry, ParsesCommandAndSwitchOff) {
   struct Case {
     const char* text;
-    bool ok, has_command, hidden;
+    bool ok, has_command, switched_off;
   };
   for (const Case& c : std::vector<Case>{
            {"[Desktop Entry]\nExec=x\n", true, true, false},
@@ -111,6 +111,13 @@ TEST(AutostartEntry, ParsesCommandAndSwitchOff) {
            {"[Desktop Entry]\nHidden = true\r\n", true, false, true},
            {"# note\n[Desktop Entry]\nHidden=false\nExec=x\n", true, true, false},
            {"[Other]\nExec=x\nHidden=true\n[Desktop Entry]\nName=M\n", true, false, false},
+           // GNOME's start-up tool switches an entry off with a key of its own.
+           {"[Desktop Entry]\nExec=x\nX-GNOME-Autostart-enabled=false\n", true, true, true},
+           {"[Desktop Entry]\nExec=x\nX-GNOME-Autostart-enabled = false\r\nHidden=false\n", true, true, true},
+           {"[Desktop Entry]\nExec=x\nX-GNOME-Autostart-enabled=true\n", true, true, false},
+           {"[Desktop Entry]\nExec=x\nX-GNOME-Autostart-enabled=true\nHidden=true\n", true, true, true},
+           {"[Desktop Entry]\nExec=x\n#X-GNOME-Autostart-enabled=false\n", true, true, false},
+           {"[Desktop Entry]\nExec=x\n[Desktop Action a]\nX-GNOME-Autostart-enabled=false\n", true, true, false},
            {"Exec=x\n", false, false, false},
            {"", false, false, false},
        }) {
@@ -118,7 +125,61 @@ TEST(AutostartEntry, ParsesCommandAndSwitchOff) {
     ASSERT_EQ(state.has_value(), c.ok) << c.text;
     if (!c.ok) continue;
     EXPECT_EQ(state->has_command, c.has_command) << c.text;
-    EXPECT_EQ(state->hidden, c.hidden) << c.text;
+    EXPECT_EQ(state->switched_off, c.switched_off) << c.text;
+  }
+}
+
+// A file as a desktop's start-up tool leaves it: translations, comments, keys of its own, an action.
+const std::string kGnomeEntry =
+    "# Written by the start-up tool\n"
+    "[Desktop Entry]\n"
+    "Type=Application\n"
+    "Name=Mossfern\n"
+    "Name[vi]=Mossfern (tiện ích)\n"
+    "Comment[vi]=Nhật ký chăm sóc\n"
+    "Exec=\"/old/place/mossfern\"\n"
+    "X-GNOME-Autostart-enabled=false\n"
+    "X-GNOME-Autostart-Delay=10\n"
+    "\n"
+    "[Desktop Action show]\n"
+    "Exec=/somewhere/else\n"
+    "Hidden=true\n";
+
+TEST(AutostartEntry, ARewriteChangesOnlyTheProgramsOwnKeys) {
+  struct Case {
+    const char* name;
+    std::string existing, expected;
+  };
+  const std::string exec = "\"/usr/bin/mossfern\"";
+  const std::string fresh = autostart_entry_text("Mossfern", exec);
+  for (const Case& c : std::vector<Case>{
+           {"gnome_switch_off_turned_on",
+            kGnomeEntry,
+            "# Written by the start-up tool\n[Desktop Entry]\nType=Application\nName=Mossfern\n"
+            "Name[vi]=Mossfern (tiện ích)\nComment[vi]=Nhật ký chăm sóc\n"
+            "Exec=\"/usr/bin/mossfern\"\nX-GNOME-Autostart-enabled=true\nX-GNOME-Autostart-Delay=10\n"
+            "Terminal=false\nHidden=false\n\n[Desktop Action show]\nExec=/somewhere/else\nHidden=true\n"},
+           {"own_file_unchanged", fresh, fresh},
+           {"line_endings_and_spacing_kept_elsewhere",
+            "[Desktop Entry]\r\nHidden = true\r\nX-KDE-Thing=1\r\nExec=x",
+            "[Desktop Entry]\r\nHidden=false\r\nX-KDE-Thing=1\r\nExec=\"/usr/bin/mossfern\"\n"
+            "Type=Application\nName=Mossfern\nTerminal=false\n"},
+           {"second_copies_of_own_keys_dropped",
+            "[Desktop Entry]\nExec=a\nExec=b\nHidden=true\nType=Application\nName=Mossfern\nTerminal=false\n",
+            "[Desktop Entry]\nExec=\"/usr/bin/mossfern\"\nHidden=false\nType=Application\nName=Mossfern\n"
+            "Terminal=false\n"},
+           {"missing_keys_join_the_entry_group_not_the_next",
+            "# c\n[Desktop Entry]\n# inside\nName[de]=M\n\n[Other]\nA=1\n",
+            "# c\n[Desktop Entry]\n# inside\nName[de]=M\nType=Application\nName=Mossfern\nExec=\"/usr/bin/mossfern\"\n"
+            "Terminal=false\nHidden=false\n\n[Other]\nA=1\n"},
+           {"not_an_entry_replaced", "garbage\nHidden=true\n", fresh},
+           {"empty_file_replaced", "", fresh},
+       }) {
+    const std::string rewritten = autostart_entry_refreshed(c.existing, "Mossfern", exec);
+    EXPECT_EQ(rewritten, c.expected) << c.name;
+    Outcome<AutostartEntryState> state = parse_autostart_entry(rewritten);
+    ASSERT_TRUE(state) << c.name;
+    EXPECT_TRUE(state->has_command && !state->switched_off) << c.name;
   }
 }
 
@@ -174,8 +235,10 @@ TEST_F(XdgFixture, AnExecutableOthersCouldChangeNeverGoesIntoTheMachinePlace) {
   EXPECT_EQ(read_text(user_file()), autostart_entry_text("Mossfern", "\"/usr/lib/mossfern/mossfern\""));
   EXPECT_TRUE(enabled());
 
-  // As with a refused machine place, a failing user place is the error.
+  // As with a refused machine place, a failing user place is the error (here for a moved program,
+  // whose entry has to be written again).
   files.refused = {places.user};
+  executable = "/opt/mossfern/mossfern";
   EXPECT_FALSE(autostart.enable());
   EXPECT_FALSE(fs::exists(places.machine));
 }
@@ -239,6 +302,32 @@ TEST_F(XdgFixture, IsEnabledOverBothPlaces) {
       EXPECT_EQ(*answer, *c.expected) << c.name;
     }
   }
+}
+
+TEST_F(XdgFixture, EnableRewritesOnlyItsOwnKeysAndSwitchesTheUsersCopyOnToo) {
+  const std::string site = "# site note\n[Desktop Entry]\nExec=/old/mossfern\nX-Site=1\n";
+  write_text(machine_file(), site);
+  write_text(user_file(), kGnomeEntry);
+  ASSERT_FALSE(enabled());
+  ASSERT_TRUE(autostart.enable());
+  const std::string exec = "\"/usr/lib/mossfern/mossfern\"";
+  EXPECT_EQ(read_text(machine_file()), autostart_entry_refreshed(site, "Mossfern", exec));
+  EXPECT_NE(read_text(machine_file()).find("# site note\n[Desktop Entry]\nExec=" + exec + "\nX-Site=1\n"),
+            std::string::npos);
+  // GNOME's copy in the user place would still hold it off at login.
+  EXPECT_EQ(read_text(user_file()), autostart_entry_refreshed(kGnomeEntry, "Mossfern", exec));
+  EXPECT_TRUE(enabled());
+
+  // A file that cannot be read is not written over blindly.
+  const std::string before = read_text(user_file());
+  executable = "/opt/mossfern/mossfern";
+  files.unreadable = {places.user};
+  files.error = EIO;
+  Status refused = autostart.enable();
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find(user_file().string()), std::string::npos) << refused.error();
+  files.unreadable.clear();
+  EXPECT_EQ(read_text(user_file()), before);
 }
 
 TEST_F(XdgFixture, UnreadablePlaceMakesTheQuestionFail) {
@@ -408,15 +497,21 @@ TEST_F(FirstRunOnDisk, MovedExecutableIsRefreshed) {
   EXPECT_NE(read_text(machine_file()).find("Exec=\"/home/u/Apps/mossfern\"\n"), std::string::npos);
 }
 
-TEST_F(FirstRunOnDisk, UserSwitchOffStaysOff) {
+TEST_F(FirstRunOnDisk, UserSwitchOffStaysOffUntouchedAndUnmarked) {
   autostart_first_run(app);
-  const std::string user_off = "[Desktop Entry]\nExec=\"/usr/lib/mossfern/mossfern\"\nHidden=true\n";
-  write_text(user_file(), user_off);
   const std::string machine_before = read_text(machine_file());
-  autostart_first_run(app);
-  EXPECT_EQ(read_text(user_file()), user_off);
-  EXPECT_EQ(read_text(machine_file()), machine_before);
-  EXPECT_FALSE(enabled());
+  for (const std::string& user_off :
+       {std::string("[Desktop Entry]\nExec=\"/usr/lib/mossfern/mossfern\"\nHidden=true\n"), kGnomeEntry}) {
+    write_text(user_file(), user_off);
+    testing::FakeTrayPlatform platform;
+    DesktopTray tray{app, &platform, nullptr, nullptr};
+    IconImage icon{1, 1, {0, 0, 0, 0}};
+    ASSERT_TRUE(setup_desktop(tray, &icon));
+    EXPECT_EQ(read_text(user_file()), user_off);
+    EXPECT_EQ(read_text(machine_file()), machine_before);
+    EXPECT_FALSE(enabled());
+    EXPECT_FALSE(platform.marks["autostart"]) << user_off;
+  }
 }
 
 TEST_F(FirstRunOnDisk, UnknownDataFolderWritesNothing) {

@@ -97,7 +97,10 @@ TEST_F(DispatchCommand, HandlerFailuresReachThePageUnchanged) {
   EXPECT_EQ(rejection("read_backup", Json{{"name", "../mossfern.json"}}), "bad backup name");
   EXPECT_EQ(rejection("read_backup", Json{{"name", "mossfern.json"}}), "backup is damaged");
   processes_.failure = "No such file or directory";
-  EXPECT_EQ(rejection("open_notification_settings", Json::object()), "No such file or directory");
+  ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+  EXPECT_EQ(rejection("open_notification_settings", Json::object()),
+            "cannot open the notification settings: gnome-control-center: No such file or directory");
+  ::unsetenv("XDG_CURRENT_DESKTOP");
 }
 
 TEST_F(DispatchCommand, StoreCommandsAnswerCompactJson) {

@@ -1,6 +1,7 @@
 #pragma once
 // Fakes of the shell's services and of the page's answer channel.
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,16 @@ class FakeExit final : public ExitRequester {
 
 class FakeProcesses final : public ProcessStarter {
  public:
-  std::optional<std::string> failure;
-  std::vector<std::vector<std::string>> started;  // program, then its arguments
+  std::optional<std::string> failure;  // every start fails so
+  std::set<std::string> installed;     // when not empty: the others fail as not found
+  std::vector<std::vector<std::string>> started;  // every attempt: program, then its arguments
   Status start_detached(const std::string& program, const std::vector<std::string>& args) override {
     std::vector<std::string> call{program};
     call.insert(call.end(), args.begin(), args.end());
     started.push_back(std::move(call));
-    return failure ? Status::fail(*failure) : Status::ok();
+    if (failure) return Status::fail(*failure);
+    if (!installed.empty() && !installed.contains(program)) return Status::fail("No such file or directory");
+    return Status::ok();
   }
 };
 

@@ -8,17 +8,9 @@ import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
 
-import { cleanUp, probeProgram, readJson, scratch, sleep, start, startDriven, waitFor, within } from "./harness.mjs";
+import { cleanUp, drivenPage, probeProgram, readJson, scratch, sleep, start, waitFor, within } from "./harness.mjs";
 
 after(cleanUp);
-
-// A session on the real program once its page answers through the bridge.
-async function drivenPage(env) {
-  const driven = await startDriven(env);
-  const session = await driven.connect(30_000);
-  await waitFor(async () => (await session.invoke("load_data", {}, 10_000)).value, 30_000, "the page answers");
-  return { ...driven, session };
-}
 
 test("a message nested 200,000 deep from a frame without the token is refused and the program answers the next call", async () => {
   const { env } = scratch("deep-message");

@@ -20,6 +20,13 @@ const children = new Set();
 export async function cleanUp() {
   for (const child of children) kill(child);
   await Promise.all([...children].map((child) => child.exited));
+  // A program that ended by itself may leave its web processes, in its process group, still
+  // writing their caches.
+  for (const child of children) {
+    try {
+      process.kill(-child.pid, "SIGKILL");
+    } catch {}
+  }
   // A killed web process's helpers may still be leaving their caches.
   if (root) fs.rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
@@ -181,18 +188,27 @@ export async function webdriver(port, method, route, body, ms = 30_000) {
   return answer.value;
 }
 
-// The real program with remote automation, and WebKit's driver pointed at it. `connect()` opens a
+// The real program (or another copy of it) with remote automation, and WebKit's driver pointed at it. `connect()` opens a
 // WebDriver session on the running program; a session ends when the page's web process dies, so
-// after that the old one is closed and a new one connected. `launcher` is a command line that
-// starts the program in its stead (it must end by running the program with the arguments it gets).
-export async function startDriven(env, launcher = []) {
+// after that the old one is closed and a new one connected. `file` is the program to start (an
+// installed copy, say); `launcher` is a command line that starts it in its stead (it must end by
+// running the program with the arguments it gets).
+export async function startDriven(env, launcher = [], file = program) {
   requireProgram(driverProgram);
   const inspector = await freePort();
-  const [file, ...args] = [...launcher, program, "--automation"];
-  const child = start(file, args, { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` });
+  const [first, ...args] = [...launcher, file, "--automation"];
+  const child = start(first, args, { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` });
   const port = await freePort();
   const driver = start(driverProgram, [`--port=${port}`, `--target=127.0.0.1:${inspector}`], env);
   return { child, driver, connect: (ms = 20_000) => connect(port, inspector, ms) };
+}
+
+// The real program with a WebDriver session, once its page answers through the bridge.
+export async function drivenPage(env, file = program) {
+  const driven = await startDriven(env, [], file);
+  const session = await driven.connect(30_000);
+  await waitFor(async () => (await session.invoke("load_data", {}, 10_000)).value, 30_000, "the page answers");
+  return { ...driven, session };
 }
 
 async function connect(port, inspector, ms) {
@@ -240,8 +256,18 @@ async function connect(port, inspector, ms) {
         throw new Error(`${error.message}: ${last}`);
       });
     },
+    // Real key and pointer input, as WebDriver's actions give it (W3C input sources).
+    actions: (sources) => webdriver(port, "POST", `/session/${id}/actions`, { actions: sources }),
     close: () => webdriver(port, "DELETE", `/session/${id}`, undefined, 5000).catch(() => {}),
   };
+}
+
+// The page's own work area: the current monitor's, else the first one's (physical pixels).
+export async function workArea(session) {
+  const { value: current } = await session.invoke("window|current_monitor");
+  const { value: monitors } = await session.invoke("window|available_monitors");
+  const monitor = current ?? monitors[0];
+  return { ...monitor.workArea.position, ...monitor.workArea.size, scale: monitor.scaleFactor };
 }
 
 function xdotool(...args) {
@@ -279,6 +305,12 @@ export async function startTrayHost(env) {
 
 // Opens the tray icon's menu with a right click and chooses its last item ("Thoát Mossfern").
 export async function chooseLastTrayItem() {
+  await chooseTrayItemFromBottom(1);
+}
+
+// Opens the tray icon's menu with a right click and chooses the item `place` steps up from its
+// bottom (1: "Thoát Mossfern", 2: "Khởi động cùng Windows"; the separator is passed over).
+export async function chooseTrayItemFromBottom(place) {
   const panel = xdotool("search", "--name", "^panel$").trim().split("\n")[0];
   const shape = Object.fromEntries(xdotool("getwindowgeometry", "--shell", panel).trim().split("\n").map((l) => l.split("=")));
   // The one icon sits at the panel's right end.
@@ -287,5 +319,5 @@ export async function chooseLastTrayItem() {
   xdotool("mousemove", String(x), String(y), "click", "3");
   // The menu is a popup window named after the program.
   await waitFor(() => visibleWindows("mossfern").some((w) => w.height > 50), 5000, "tray menu");
-  xdotool("key", "Up", "Return");
+  xdotool("key", ...Array(place).fill("Up"), "Return");
 }
