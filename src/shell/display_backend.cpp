@@ -11,8 +11,10 @@ void prefer_x11_backend() {
   gdk_set_allowed_backends("x11,wayland");
 }
 
+bool is_x11_display(GdkDisplay* display) { return display != nullptr && GDK_IS_X11_DISPLAY(display); }
+
 void report_display_limits(GdkDisplay* display) {
-  if (display == nullptr || GDK_IS_X11_DISPLAY(display)) return;
+  if (display == nullptr || is_x11_display(display)) return;
   std::fprintf(stderr, "%s\n", kNoX11Notice);
   std::fflush(stderr);
 }

@@ -10,6 +10,9 @@ namespace mossfern::shell {
 // Before the toolkit opens its display. A GDK_BACKEND the user set is left to decide.
 void prefer_x11_backend();
 
+// Whether the display is an X server's (the toolkit's default display when none is given).
+bool is_x11_display(GdkDisplay* display = gdk_display_get_default());
+
 // After it has: on any display but X11, one line on standard error says what is left undone.
 void report_display_limits(GdkDisplay* display);
 

@@ -1,6 +1,6 @@
 #include "gtk_tray.hpp"
 
-#include <gdk/gdkx.h>
+#include "display_backend.hpp"
 
 // GtkStatusIcon is the one GTK 3 tray icon that needs no extra library; it is deprecated but
 // still served by the desktops' tray hosts.
@@ -84,7 +84,7 @@ Status GtkTrayPlatform::prepare_icon(const TrayIconSpec& spec) {
 Status GtkTrayPlatform::show_icon() {
   if (icon_) return Status::ok();
   // An XEmbed tray exists only on an X display; on Wayland there is nothing to embed into.
-  if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) return Status::ok();
+  if (!is_x11_display()) return Status::ok();
   if (!pixbuf_) return Status::fail("no tray icon image");
   icon_ = gtk_status_icon_new_from_pixbuf(pixbuf_);
   if (!icon_) return Status::fail("cannot create the tray icon");
