@@ -69,7 +69,13 @@ describe("ErrorCard", () => {
     expect(onReload).toHaveBeenCalledTimes(1);
     await userEvent.click(screen.getByRole("button", { name: "Thu nhỏ xuống khay hệ thống" }));
     await userEvent.click(screen.getByRole("button", { name: "Thoát" }));
-    await vi.waitFor(() => expect(shell.names()).toEqual(["save_data", "window|hide", "save_data", "quit_app"]));
+    await vi.waitFor(() => expect(shell.names()).toContain("quit_app"));
+    // The save timer may also fire between the presses on a slow machine; what counts is that a
+    // save goes just before the hide and just before the quit.
+    const names = shell.names();
+    expect(names.filter((name) => name !== "save_data")).toEqual(["window|hide", "quit_app"]);
+    expect(names[names.indexOf("window|hide") - 1]).toBe("save_data");
+    expect(names[names.indexOf("quit_app") - 1]).toBe("save_data");
   });
 
   it("says why it could not hide or quit when the pending save fails", async () => {
