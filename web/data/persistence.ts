@@ -3,15 +3,19 @@
 import { invoke } from "../shell/bridge";
 import { onFlushRequest } from "../shell/lifecycle";
 import { currentDay } from "./days";
-import { emptyCareDocument, isRecord, normalizeCareDocument, type CareDocument } from "./document";
+import { emptyCareDocument, isRecord, type CareDocument } from "./document";
 import { errorText } from "./errorText";
+import { openCareDocument } from "./openCareDocument";
 import { inShell } from "./runMode";
 
 export const STORAGE_KEY = "mossfern-data";
 export const SAVE_DELAY_MS = 300;
 
 export interface LoadOutcome {
+  /** The document to start with, its year-old tombstones already dropped. */
   data: CareDocument;
+  /** The live view of `data`, when the load gathered it on its way. */
+  live?: CareDocument;
   notice?: string;
   readOnly?: true;
 }
@@ -65,11 +69,11 @@ async function readOutcome(): Promise<LoadOutcome> {
   } catch (failure) {
     return unreadable(failure);
   }
-  const withNotice = (data: CareDocument): LoadOutcome =>
-    stored.notice === undefined ? { data } : { data, notice: stored.notice };
-  if (stored.text === "") return withNotice(emptyCareDocument());
+  const notice = stored.notice === undefined ? {} : { notice: stored.notice };
+  if (stored.text === "") return { data: emptyCareDocument(), ...notice };
   try {
-    return withNotice(normalizeCareDocument(JSON.parse(stored.text)));
+    const { raw, live } = openCareDocument(JSON.parse(stored.text));
+    return { data: raw, live, ...notice };
   } catch (failure) {
     return unreadable(failure);
   }

@@ -92,12 +92,17 @@ const NO_DAYS: readonly string[] = Object.freeze([]);
 class PetGroup implements PetEvents {
   readonly types = new Map<string, TypeGroup>();
   readonly vet: CareEvent[] = [];
+  readonly events: CareEvent[] = [];
 
-  add(e: CareEvent) {
+  /** Takes an event with text day and type; a vet visit also goes to the list's own visits. */
+  add(e: CareEvent, listVet: CareEvent[]) {
     let group = this.types.get(e.type);
     if (!group) this.types.set(e.type, (group = new TypeGroup()));
     group.add(e.date, e.taskId);
-    if (e.type === "vet") this.vet.push(e);
+    if (e.type === "vet") {
+      this.vet.push(e);
+      listVet.push(e);
+    }
   }
 
   days(type: string, taskId?: string): readonly string[] {
@@ -112,31 +117,84 @@ class PetGroup implements PetEvents {
 interface Index {
   length: number;
   byPet: Map<string, PetGroup>;
+  /** The list's live vet visits of every pet, in list order. */
+  vet: CareEvent[];
 }
 
 const cache = new WeakMap<readonly CareEvent[], Index>();
 const NO_EVENTS = new PetGroup();
+const NO_PET_EVENTS: readonly CareEvent[] = Object.freeze([]);
 
-function buildIndex(events: readonly CareEvent[]): Index {
-  const byPet = new Map<string, PetGroup>();
-  for (const e of events) {
-    if (typeof e.petId !== "string" || typeof e.date !== "string" || typeof e.type !== "string" || isDeleted(e)) continue;
-    let pet = byPet.get(e.petId);
-    if (!pet) byPet.set(e.petId, (pet = new PetGroup()));
-    pet.add(e);
+/** Groups a list one event at a time, for a caller that walks the list anyway. */
+export class EventGrouping {
+  private readonly byPet = new Map<string, PetGroup>();
+  private readonly vet: CareEvent[] = [];
+  private count = 0;
+
+  /**
+   * With pet ids given, the grouping is limited to those pets: `take` turns away the events of any
+   * other, and so tells the caller whether an event belongs to one of them.
+   */
+  constructor(petIds?: Iterable<string>) {
+    if (petIds) for (const id of petIds) this.byPet.set(id, new PetGroup());
   }
-  return { length: events.length, byPet };
+
+  /** Takes the list's next event. */
+  add(e: CareEvent): void {
+    this.count++;
+    if (typeof e.petId !== "string" || isDeleted(e)) return;
+    let pet = this.byPet.get(e.petId);
+    if (!pet) this.byPet.set(e.petId, (pet = new PetGroup()));
+    pet.events.push(e);
+    if (typeof e.date === "string" && typeof e.type === "string") pet.add(e, this.vet);
+  }
+
+  /**
+   * Takes an event that the caller has checked (not deleted; text pet id, day and type) when it
+   * belongs to one of the pets given at the start; the list grouped is the events taken.
+   */
+  take(e: CareEvent): boolean {
+    const pet = this.byPet.get(e.petId);
+    if (!pet) return false;
+    this.count++;
+    pet.events.push(e);
+    pet.add(e, this.vet);
+    return true;
+  }
+
+  /**
+   * Files the grouping as that of the list whose events were added, in its order. A grouping that
+   * took fewer or more events than the list holds fails the length check and is built again.
+   */
+  finish(events: readonly CareEvent[]): void {
+    cache.set(events, { length: this.count, byPet: this.byPet, vet: this.vet });
+  }
+}
+
+function indexOf(events: readonly CareEvent[]): Index {
+  const index = cache.get(events);
+  // The length check catches a list that someone appended to after it was grouped.
+  if (index && index.length === events.length) return index;
+  const grouping = new EventGrouping();
+  // An indexed loop: a list of years of log is walked once, mostly before the code is warm.
+  for (let i = 0; i < events.length; i++) grouping.add(events[i]);
+  grouping.finish(events);
+  return cache.get(events)!;
 }
 
 /** The grouped live events of one pet, built once per events list. */
 export function petEvents(events: readonly CareEvent[], petId: string): PetEvents {
-  let index = cache.get(events);
-  // The length check catches a list that someone appended to after it was grouped.
-  if (!index || index.length !== events.length) {
-    index = buildIndex(events);
-    cache.set(events, index);
-  }
-  return index.byPet.get(petId) ?? NO_EVENTS;
+  return indexOf(events).byPet.get(petId) ?? NO_EVENTS;
+}
+
+/** The pet's events not marked deleted, in list order; shared, never mutate. */
+export function eventsOfPet(events: readonly CareEvent[], petId: string): readonly CareEvent[] {
+  return indexOf(events).byPet.get(petId)?.events ?? NO_PET_EVENTS;
+}
+
+/** The list's live vet visits, of every pet, in list order; shared, never mutate. */
+export function vetEvents(events: readonly CareEvent[]): readonly CareEvent[] {
+  return indexOf(events).vet;
 }
 
 /** Distinct days of one pet's live events of a type (and task), ascending; shared, never mutate. */

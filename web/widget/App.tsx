@@ -7,7 +7,7 @@ import { CalendarIcon, PersonIcon } from "../data/icons";
 import type { EventEntry } from "../data/operations";
 import { withSettings } from "../data/operations";
 import { useCareData } from "../data/useCareData";
-import { PREDICTION_DAYS, predictEvents, remindHourOf, useReminders, useToday } from "../schedule";
+import { eventsOfPet, PREDICTION_DAYS, predictEvents, remindHourOf, useReminders, useToday } from "../schedule";
 import { BackupPanel } from "../views/BackupPanel";
 import { CarePanel } from "../views/CarePanel";
 import { dayEvents, fillInItems } from "../views/dayEntries";
@@ -70,7 +70,8 @@ export function App() {
   const [saveError, setSaveError] = useState<string | undefined>(undefined);
 
   const pet = useMemo(() => selectedPetOf(data), [data]);
-  const petEvents = useMemo(() => (pet ? data.events.filter((e) => e.petId === pet.id) : []), [pet, data.events]);
+  // From the schedule's grouping of the live events, which the predictions below use as well.
+  const petEvents = useMemo(() => (pet ? eventsOfPet(data.events, pet.id) : []), [pet, data.events]);
   const predicted = useMemo(
     () => (pet ? predictEvents(pet, data.events, data.tasks, today, addDays(today, PREDICTION_DAYS)) : []),
     [pet, data.events, data.tasks, today],
