@@ -154,27 +154,32 @@ describe("opening the stored document in one walk", () => {
     for (const [what, count] of Object.entries(seen)) expect(count, what).toBeGreaterThan(100);
   });
 
-  it("groups the live events for the schedule on the way, as grouping them afresh does", () => {
+  it("groups the events of both lists for the schedule on the way, as grouping them afresh does", () => {
     const grouped = vi.spyOn(EventGrouping.prototype, "add");
     for (const seed of SEEDS.slice(0, 150)) {
-      const { live } = openCareDocument(JSON.parse(JSON.stringify(careValue(seed))), NOW);
-      grouped.mockClear();
-      const filed = Object.fromEntries(PET_IDS.map((petId) => [petId, petEvents(live.events, petId)]));
-      expect(grouped, `seed ${seed}: grouped again`).not.toHaveBeenCalled();
-      const afresh = [...live.events]; // a list of its own is grouped on first use
-      expect(vetEvents(live.events), `seed ${seed}: vet visits`).toEqual(live.events.filter((e) => e.type === "vet"));
-      for (const petId of PET_IDS) {
-        const fresh = petEvents(afresh, petId);
-        const mine = filed[petId];
-        expect(eventsOfPet(live.events, petId), `seed ${seed} ${petId}`).toEqual(live.events.filter((e) => e.petId === petId));
-        expect(mine.vet).toEqual(fresh.vet);
-        for (const type of ["fed", "poop", "shed", "vet", "task", "note", "dance", ""]) {
-          for (const taskId of [undefined, "t0", "t1", ""]) {
-            expect(mine.days(type, taskId), `seed ${seed} ${petId} ${type} ${taskId}`).toEqual(fresh.days(type, taskId));
-          }
-          for (const day of ["2024-01-02", "2024-01-01", "2023-05-05", "2024-12-30"]) {
-            expect(mine.has(day, type), `seed ${seed} ${day} ${type}`).toBe(fresh.has(day, type));
-            expect(mine.has(day, type, "t1")).toBe(fresh.has(day, type, "t1"));
+      const { raw, live } = openCareDocument(JSON.parse(JSON.stringify(careValue(seed))), NOW);
+      for (const [name, list] of [["live", live.events], ["whole", raw.events]] as const) {
+        grouped.mockClear();
+        const filed = Object.fromEntries(PET_IDS.map((petId) => [petId, petEvents(list, petId)]));
+        const filedVet = vetEvents(list);
+        expect(grouped, `seed ${seed}, ${name} list: grouped again`).not.toHaveBeenCalled();
+        const at = `seed ${seed}, ${name} list`;
+        const afresh = [...list]; // a list of its own is grouped on first use
+        const untouched = list.filter((e) => !isDeleted(e));
+        expect(filedVet, `${at}: vet visits`).toEqual(untouched.filter((e) => e.type === "vet"));
+        for (const petId of PET_IDS) {
+          const fresh = petEvents(afresh, petId);
+          const mine = filed[petId];
+          expect(eventsOfPet(list, petId), `${at}, ${petId}`).toEqual(untouched.filter((e) => e.petId === petId));
+          expect(mine.vet).toEqual(fresh.vet);
+          for (const type of ["fed", "poop", "shed", "vet", "task", "note", "dance", ""]) {
+            for (const taskId of [undefined, "t0", "t1", ""]) {
+              expect(mine.days(type, taskId), `${at}, ${petId} ${type} ${taskId}`).toEqual(fresh.days(type, taskId));
+            }
+            for (const day of ["2024-01-02", "2024-01-01", "2023-05-05", "2024-12-30"]) {
+              expect(mine.has(day, type), `${at}, ${day} ${type}`).toBe(fresh.has(day, type));
+              expect(mine.has(day, type, "t1")).toBe(fresh.has(day, type, "t1"));
+            }
           }
         }
       }

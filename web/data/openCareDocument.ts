@@ -1,6 +1,6 @@
 // The stored document at start, read in one walk over its records: each record is checked and
 // completed as normalisation does, old tombstones are left out as pruning does, the live view is
-// gathered as `liveView` does, and the schedule's grouping of the live events is built on the way.
+// gathered as `liveView` does, and the schedule's grouping of the events is built on the way.
 // With years of log, separate passes (and a copy of every record) cost the start several walks
 // over tens of thousands of events and the garbage they leave.
 import { EventGrouping } from "../schedule/eventIndex";
@@ -55,8 +55,9 @@ export function openCareDocument(value: unknown, now: number = Date.now()): Open
     pets.push(pet);
   }
 
-  // Grouped for the live pets only, so taking an event into the grouping is also the test of
-  // whether its pet is live: one look-up of the pet id per event.
+  // Taking an event into the grouping also tells whether its pet is live: one look-up of the pet
+  // id per event. The grouping serves both lists: the views ask the live one, the reminders the
+  // whole document's.
   const grouping = new EventGrouping(livePetIds);
   const events: CareEvent[] = [];
   const liveEvents: CareEvent[] = [];
@@ -70,7 +71,7 @@ export function openCareDocument(value: unknown, now: number = Date.now()): Open
     } else if (!(event.updatedAt >= cutOff)) continue;
     events.push(event);
   }
-  grouping.finish(liveEvents);
+  grouping.finish(liveEvents, events);
 
   const tasks: CareTask[] = [];
   const liveTasks: CareTask[] = [];

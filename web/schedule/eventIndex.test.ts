@@ -20,12 +20,15 @@ describe("the grouping of a list", () => {
     expect(eventsOfPet(list, "nobody")).toEqual([]);
   });
 
-  it("limited to some pets, turns the others' events away and answers for the events it took", () => {
+  it("with some pets given, groups their list and the whole list in one walk", () => {
     const grouping = new EventGrouping(["p2"]);
     const taken = list.filter((e) => !e.deleted && grouping.take(e));
-    grouping.finish(taken);
+    grouping.finish(taken, list);
     expect(taken.map((e) => e.petId)).toEqual(["p2", "p2"]);
     expect(petEvents(taken, "p2").days("vet")).toEqual([mar(1)]);
-    expect(vetEvents(taken)).toHaveLength(1);
+    expect(petEvents(taken, "p1").days("fed")).toEqual([]);
+    expect(vetEvents(taken).map((e) => e.petId)).toEqual(["p2"]);
+    expect(petEvents(list, "p1").days("fed")).toEqual([mar(4)]);
+    expect(vetEvents(list).map((e) => e.petId)).toEqual(["p1", "p2"]);
   });
 });

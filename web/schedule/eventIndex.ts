@@ -94,15 +94,14 @@ class PetGroup implements PetEvents {
   readonly vet: CareEvent[] = [];
   readonly events: CareEvent[] = [];
 
-  /** Takes an event with text day and type; a vet visit also goes to the list's own visits. */
-  add(e: CareEvent, listVet: CareEvent[]) {
+  /** Takes an event with text day and type; true for a vet visit. */
+  add(e: CareEvent): boolean {
     let group = this.types.get(e.type);
     if (!group) this.types.set(e.type, (group = new TypeGroup()));
     group.add(e.date, e.taskId);
-    if (e.type === "vet") {
-      this.vet.push(e);
-      listVet.push(e);
-    }
+    if (e.type !== "vet") return false;
+    this.vet.push(e);
+    return true;
   }
 
   days(type: string, taskId?: string): readonly string[] {
@@ -129,11 +128,13 @@ const NO_PET_EVENTS: readonly CareEvent[] = Object.freeze([]);
 export class EventGrouping {
   private readonly byPet = new Map<string, PetGroup>();
   private readonly vet: CareEvent[] = [];
-  private count = 0;
+  /** With pets given: the groups of the other pets, and every pet's visits once there are such. */
+  private readonly others = new Map<string, PetGroup>();
+  private allVet: CareEvent[] | undefined;
 
   /**
-   * With pet ids given, the grouping is limited to those pets: `take` turns away the events of any
-   * other, and so tells the caller whether an event belongs to one of them.
+   * With pet ids given, `take` tells the events of those pets from the others', so that one walk
+   * groups both a list of all events and the list of those pets' events alone.
    */
   constructor(petIds?: Iterable<string>) {
     if (petIds) for (const id of petIds) this.byPet.set(id, new PetGroup());
@@ -141,33 +142,43 @@ export class EventGrouping {
 
   /** Takes the list's next event. */
   add(e: CareEvent): void {
-    this.count++;
     if (typeof e.petId !== "string" || isDeleted(e)) return;
     let pet = this.byPet.get(e.petId);
     if (!pet) this.byPet.set(e.petId, (pet = new PetGroup()));
     pet.events.push(e);
-    if (typeof e.date === "string" && typeof e.type === "string") pet.add(e, this.vet);
+    if (typeof e.date === "string" && typeof e.type === "string" && pet.add(e)) this.vet.push(e);
   }
 
   /**
-   * Takes an event that the caller has checked (not deleted; text pet id, day and type) when it
-   * belongs to one of the pets given at the start; the list grouped is the events taken.
+   * Takes an event that the caller has checked (not deleted; text pet id, day and type) and tells
+   * whether it belongs to one of the pets given at the start.
    */
   take(e: CareEvent): boolean {
     const pet = this.byPet.get(e.petId);
-    if (!pet) return false;
-    this.count++;
-    pet.events.push(e);
-    pet.add(e, this.vet);
-    return true;
+    if (pet) {
+      pet.events.push(e);
+      if (pet.add(e)) {
+        this.vet.push(e);
+        this.allVet?.push(e);
+      }
+      return true;
+    }
+    let other = this.others.get(e.petId);
+    if (!other) this.others.set(e.petId, (other = new PetGroup()));
+    other.events.push(e);
+    if (other.add(e)) (this.allVet ??= this.vet.slice()).push(e);
+    return false;
   }
 
   /**
-   * Files the grouping as that of the list whose events were added, in its order. A grouping that
-   * took fewer or more events than the list holds fails the length check and is built again.
+   * Files the grouping as that of the list of the events added (or taken for the pets given), in
+   * its order, and with `all` as that of the list of every event taken, tombstones allowed.
    */
-  finish(events: readonly CareEvent[]): void {
-    cache.set(events, { length: this.count, byPet: this.byPet, vet: this.vet });
+  finish(events: readonly CareEvent[], all?: readonly CareEvent[]): void {
+    cache.set(events, { length: events.length, byPet: this.byPet, vet: this.vet });
+    if (!all) return;
+    const byPet = this.others.size === 0 ? this.byPet : new Map([...this.byPet, ...this.others]);
+    cache.set(all, { length: all.length, byPet, vet: this.allVet ?? this.vet });
   }
 }
 
