@@ -162,14 +162,18 @@ describe("opening the stored document in one walk", () => {
         grouped.mockClear();
         const filed = Object.fromEntries(PET_IDS.map((petId) => [petId, petEvents(list, petId)]));
         const filedVet = vetEvents(list);
+        const ofOnePet = PET_IDS.map((petId) => petEvents(eventsOfPet(list, petId), petId));
         expect(grouped, `seed ${seed}, ${name} list: grouped again`).not.toHaveBeenCalled();
         const at = `seed ${seed}, ${name} list`;
         const afresh = [...list]; // a list of its own is grouped on first use
         const untouched = list.filter((e) => !isDeleted(e));
         expect(filedVet, `${at}: vet visits`).toEqual(untouched.filter((e) => e.type === "vet"));
-        for (const petId of PET_IDS) {
+        for (const [n, petId] of PET_IDS.entries()) {
           const fresh = petEvents(afresh, petId);
           const mine = filed[petId];
+          const ownList = eventsOfPet(list, petId);
+          expect(ofOnePet[n].days("fed"), `${at}, ${petId}'s own list`).toEqual(petEvents([...ownList], petId).days("fed"));
+          expect(petEvents(ownList, "someone else").days("fed")).toEqual([]);
           expect(eventsOfPet(list, petId), `${at}, ${petId}`).toEqual(untouched.filter((e) => e.petId === petId));
           expect(mine.vet).toEqual(fresh.vet);
           for (const type of ["fed", "poop", "shed", "vet", "task", "note", "dance", ""]) {

@@ -176,9 +176,18 @@ export class EventGrouping {
    */
   finish(events: readonly CareEvent[], all?: readonly CareEvent[]): void {
     cache.set(events, { length: events.length, byPet: this.byPet, vet: this.vet });
+    fileEachPet(this.byPet);
     if (!all) return;
     const byPet = this.others.size === 0 ? this.byPet : new Map([...this.byPet, ...this.others]);
     cache.set(all, { length: all.length, byPet, vet: this.allVet ?? this.vet });
+    fileEachPet(this.others);
+  }
+}
+
+/** A pet's own list, as `eventsOfPet` hands it out, is grouped already: by its pet's group. */
+function fileEachPet(byPet: Map<string, PetGroup>): void {
+  for (const [id, pet] of byPet) {
+    cache.set(pet.events, { length: pet.events.length, byPet: new Map([[id, pet]]), vet: pet.vet });
   }
 }
 
