@@ -1,11 +1,13 @@
 // The phone layout in Chromium at 390×844 with 20 pets and 50,000 events stored in the browser:
 // the first paint of the today screen and the opening of a pet's page, each against JSON.parse
-// of the same document text in the same page. Prints `name: value` ratios.
+// of the same document text in the same page. Prints `name: value` ratios; --detail prints the
+// times of each run on standard error.
 import { PAGE_DIR, startSession } from "../../tests/browser/harness.mjs";
 
 const PETS = 20;
 const EVENTS = 50_000;
 const RUNS = 5;
+const detail = process.argv.includes("--detail");
 const SPECIES = ["snake", "lizard", "turtle", "frog", "cat", "dog", "bird", "rabbit", "hamster", "fish"];
 const TYPES = ["fed", "fed", "fed", "poop", "poop", "shed", "weight", "length", "vet", "note"];
 
@@ -98,6 +100,9 @@ try {
         }),
     );
     openPet.push(opened / parse);
+    if (detail) {
+      console.error(`today painted ${painted.toFixed(0)} ms, parse ${parse.toFixed(1)} ms, pet page ${opened.toFixed(1)} ms`);
+    }
     await view.close();
   }
 } finally {

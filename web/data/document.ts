@@ -125,40 +125,74 @@ export function isDeleted(record: { deleted?: unknown }): boolean {
   return mark !== undefined && mark !== null && mark !== false && mark !== 0 && mark !== "";
 }
 
-function hasText(record: Record<string, unknown>, ...keys: string[]): boolean {
-  for (const key of keys) if (typeof record[key] !== "string") return false;
-  return true;
-}
-
 function formatVersion(doc: Record<string, unknown>): number {
   return typeof doc.version === "number" ? doc.version : 1;
 }
 
-function normalizePet(source: Record<string, unknown>, now: IsoTimestamp): Pet {
-  const pet: Record<string, unknown> = { ...source };
-  pet.sex = source.sex === "male" || source.sex === "female" ? source.sex : "unknown";
-  const createdGiven = typeof source.createdAt === "string";
-  pet.createdAt = createdGiven ? source.createdAt : now;
-  if (typeof source.updatedAt !== "string") {
+/** A parsed value whose top level can be read as a care document. */
+export type CareDocumentShape = Record<string, unknown> & { pets: unknown[]; events: unknown[] };
+
+/** Raises the `CareFormatError` that the value's top level earns, if any. */
+export function checkCareFormat(value: unknown): asserts value is CareDocumentShape {
+  if (!isRecord(value) || !Array.isArray(value.pets) || !Array.isArray(value.events)) {
+    throw new CareFormatError(NOT_CARE_DATA);
+  }
+  if (formatVersion(value) > CURRENT_VERSION) throw new CareFormatError(NEWER_FORMAT);
+}
+
+// The usability tests spell their keys out: they run once per record of years of log.
+export function isUsablePet(item: unknown): item is Record<string, unknown> {
+  return isRecord(item) && typeof item.id === "string" && typeof item.name === "string";
+}
+
+export function isUsableEvent(item: unknown): item is Record<string, unknown> {
+  return (
+    isRecord(item) &&
+    typeof item.id === "string" &&
+    typeof item.petId === "string" &&
+    typeof item.date === "string" &&
+    typeof item.type === "string"
+  );
+}
+
+export function isUsableTask(item: unknown): item is Record<string, unknown> {
+  return (
+    isRecord(item) &&
+    typeof item.id === "string" &&
+    typeof item.petId === "string" &&
+    typeof item.name === "string" &&
+    typeof item.startDate === "string"
+  );
+}
+
+// The fill-ins below write into the record they are given: a copy, or a record that nobody else holds.
+
+export function completePet(pet: Record<string, unknown>, now: IsoTimestamp): Pet {
+  pet.sex = pet.sex === "male" || pet.sex === "female" ? pet.sex : "unknown";
+  const createdGiven = typeof pet.createdAt === "string";
+  if (!createdGiven) pet.createdAt = now;
+  if (typeof pet.updatedAt !== "string") {
     // "now" here would let a stale copy of the pet beat every real edit in a later merge.
-    pet.updatedAt = createdGiven ? source.createdAt : UNKNOWN_CHANGE;
+    pet.updatedAt = createdGiven ? pet.createdAt : UNKNOWN_CHANGE;
   }
   return pet as unknown as Pet;
 }
 
-function normalizeEvent(source: Record<string, unknown>): CareEvent {
-  const event: Record<string, unknown> = { ...source };
-  if (typeof source.updatedAt !== "string") event.updatedAt = `${source.date as string}T00:00:00.000Z`;
+export function completeEvent(event: Record<string, unknown>): CareEvent {
+  if (typeof event.updatedAt !== "string") event.updatedAt = `${event.date as string}T00:00:00.000Z`;
   return event as unknown as CareEvent;
 }
 
-function normalizeTask(source: Record<string, unknown>): CareTask {
-  const task: Record<string, unknown> = { ...source };
-  const every = source.everyDays;
+export function completeTask(task: Record<string, unknown>): CareTask {
+  const every = task.everyDays;
   if (typeof every === "number" && every > 0) task.everyDays = Math.round(every);
   else delete task.everyDays;
-  if (typeof source.updatedAt !== "string") task.updatedAt = UNKNOWN_CHANGE;
+  if (typeof task.updatedAt !== "string") task.updatedAt = UNKNOWN_CHANGE;
   return task as unknown as CareTask;
+}
+
+export function readSettings(value: unknown): LocalSettings {
+  return isRecord(value) ? ({ ...value } as LocalSettings) : {};
 }
 
 /**
@@ -166,25 +200,14 @@ function normalizeTask(source: Record<string, unknown>): CareTask {
  * records that are not usable are dropped silently, unknown fields are kept.
  */
 export function normalizeCareDocument(value: unknown, now: IsoTimestamp = nowIso()): CareDocument {
-  if (!isRecord(value) || !Array.isArray(value.pets) || !Array.isArray(value.events)) {
-    throw new CareFormatError(NOT_CARE_DATA);
-  }
-  if (formatVersion(value) > CURRENT_VERSION) throw new CareFormatError(NEWER_FORMAT);
-
+  checkCareFormat(value);
   const pets: Pet[] = [];
-  for (const item of value.pets) {
-    if (isRecord(item) && hasText(item, "id", "name")) pets.push(normalizePet(item, now));
-  }
+  for (const item of value.pets) if (isUsablePet(item)) pets.push(completePet({ ...item }, now));
   const events: CareEvent[] = [];
-  for (const item of value.events) {
-    if (isRecord(item) && hasText(item, "id", "petId", "date", "type")) events.push(normalizeEvent(item));
-  }
+  for (const item of value.events) if (isUsableEvent(item)) events.push(completeEvent({ ...item }));
   const tasks: CareTask[] = [];
   if (Array.isArray(value.tasks)) {
-    for (const item of value.tasks) {
-      if (isRecord(item) && hasText(item, "id", "petId", "name", "startDate")) tasks.push(normalizeTask(item));
-    }
+    for (const item of value.tasks) if (isUsableTask(item)) tasks.push(completeTask({ ...item }));
   }
-  const settings = isRecord(value.settings) ? ({ ...value.settings } as LocalSettings) : {};
-  return { version: CURRENT_VERSION, pets, events, tasks, settings };
+  return { version: CURRENT_VERSION, pets, events, tasks, settings: readSettings(value.settings) };
 }

@@ -1,6 +1,6 @@
 // Record-by-record merging of two copies of the care document, tombstone pruning, and the live
 // view that every screen works on. Pure: inputs are never changed.
-import { isDeleted, type CareDocument, type RecordIdentity } from "./document";
+import { isDeleted, type CareDocument, type IsoTimestamp, type RecordIdentity } from "./document";
 
 const MS_PER_DAY = 86_400_000;
 
@@ -55,9 +55,17 @@ export function mergeCareDocuments(current: CareDocument, incoming: CareDocument
   };
 }
 
+/** How long a removal is remembered, so that it can still reach other copies in a merge. */
+export const TOMBSTONE_DAYS = 365;
+
+/** The oldest change instant that keeps a tombstone, `days` days before `now` (ms since 1970). */
+export function tombstoneCutOff(now: number, days = TOMBSTONE_DAYS): IsoTimestamp {
+  return new Date(now - days * MS_PER_DAY).toISOString();
+}
+
 /** Drops tombstones whose last change lies more than `days` days before `now` (ms since 1970). */
-export function pruneTombstones(doc: CareDocument, now: number = Date.now(), days = 365): CareDocument {
-  const cutOff = new Date(now - days * MS_PER_DAY).toISOString();
+export function pruneTombstones(doc: CareDocument, now: number = Date.now(), days = TOMBSTONE_DAYS): CareDocument {
+  const cutOff = tombstoneCutOff(now, days);
   const keep = (record: RecordIdentity) => !isDeleted(record) || record.updatedAt >= cutOff;
   return {
     ...doc,

@@ -111,6 +111,23 @@ describe("loading and saving outside the shell", () => {
     expect(localStorage.getItem("mossfern-data")).toBe("{");
   });
 
+  it("hands over the document without year-old tombstones, with its live view", async () => {
+    const old = "2000-01-01T00:00:00.000Z";
+    const stored = {
+      pets: [{ id: "p", name: "Mochi" }, { id: "gone", name: "Gone", deleted: true, updatedAt: new Date().toISOString() }],
+      events: [
+        { id: "e1", petId: "p", date: "2024-01-01", type: "fed" },
+        { id: "e2", petId: "gone", date: "2024-01-01", type: "fed" },
+        { id: "e3", petId: "p", date: "2024-01-01", type: "fed", deleted: true, updatedAt: old },
+      ],
+    };
+    localStorage.setItem("mossfern-data", JSON.stringify(stored));
+    const { data, live } = await (await freshPersistence()).loadCareDocument();
+    expect(data.events.map((e) => e.id)).toEqual(["e1", "e2"]);
+    expect(data.pets.map((p) => p.id)).toEqual(["p", "gone"]);
+    expect(live).toEqual({ ...data, pets: [data.pets[0]], events: [data.events[0]], tasks: [] });
+  });
+
   it("writes the compact document under its key", async () => {
     const p = await freshPersistence();
     const d = docWith("Mochi");

@@ -3,9 +3,10 @@
 import { invoke, takeDocumentRead } from "../shell/bridge";
 import { onFlushRequest } from "../shell/lifecycle";
 import { currentDay } from "./days";
-import { emptyCareDocument, isRecord, normalizeCareDocument, type CareDocument } from "./document";
+import { emptyCareDocument, isRecord, type CareDocument } from "./document";
 import { errorText } from "./errorText";
 import { refuseDeepNesting } from "./nesting";
+import { openCareDocument } from "./openCareDocument";
 import { inShell } from "./runMode";
 import { noteSaved, noteSaveFailed } from "./saveStatus";
 
@@ -13,7 +14,10 @@ export const STORAGE_KEY = "mossfern-data";
 export const SAVE_DELAY_MS = 300;
 
 export interface LoadOutcome {
+  /** The document to start with, its year-old tombstones already dropped. */
   data: CareDocument;
+  /** The live view of `data`, when the load gathered it on its way. */
+  live?: CareDocument;
   notice?: string;
   readOnly?: true;
 }
@@ -87,13 +91,13 @@ async function readOutcome(): Promise<LoadOutcome> {
   } catch (failure) {
     return unreadable(failure);
   }
-  const withNotice = (data: CareDocument): LoadOutcome =>
-    stored.notice === undefined ? { data } : { data, notice: stored.notice };
+  const notice = stored.notice === undefined ? {} : { notice: stored.notice };
   const { document } = stored;
-  if ("text" in document && document.text === "") return withNotice(emptyCareDocument());
+  if ("text" in document && document.text === "") return { data: emptyCareDocument(), ...notice };
   try {
-    const value = "text" in document ? JSON.parse(document.text) : document.value;
-    return withNotice(refuseDeepNesting(normalizeCareDocument(value)));
+    const { raw, live } = openCareDocument("text" in document ? JSON.parse(document.text) : document.value);
+    refuseDeepNesting(raw);
+    return { data: raw, live, ...notice };
   } catch (failure) {
     return unreadable(failure);
   }

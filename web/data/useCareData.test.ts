@@ -288,6 +288,32 @@ describe("loading", () => {
     expect(store()).toEqual(untouched);
   });
 
+  it("holds the normalised, pruned document and shows its live view, also after the first change", async () => {
+    const stored = {
+      pets: [...BASE.pets, pet("gone", { deleted: true, updatedAt: RECENT }), { id: "bare", name: "Bare" }, { id: 5 }],
+      events: [
+        ...BASE.events,
+        ev("old-tombstone", "p1", { deleted: true, updatedAt: "2000-01-01T00:00:00.000Z" }),
+        ev("of-gone", "gone"),
+        { id: "no-stamp", petId: "bare", date: "2024-05-06", type: "dance" },
+        { id: "no-type", petId: "p1", date: "2024-05-06" },
+      ],
+      tasks: [task("t-gone", { petId: "gone" }), ...BASE.tasks],
+      settings: BASE.settings,
+    };
+    const { result } = await mount(JSON.stringify(stored));
+    const { liveView, pruneTombstones } = await import("./merge");
+    const { normalizeCareDocument } = await import("./document");
+    const expected = pruneTombstones(normalizeCareDocument(structuredClone(stored)));
+    const text = (value: unknown) => JSON.stringify(value, (key, v: unknown) => (key === "createdAt" && v !== OLD ? "now" : v));
+    expect(text(result.current.raw)).toBe(text(expected));
+    expect(text(result.current.data)).toBe(text(liveView(expected)));
+    expect(result.current.data.events.map((e) => e.id)).toEqual(["e1", "e2", "no-stamp"]);
+    act(() => result.current.deleteEvent("e2"));
+    expect(result.current.data.events.map((e) => e.id)).toEqual(["e1", "no-stamp"]);
+    expect(JSON.stringify(result.current.data)).toBe(JSON.stringify(liveView(result.current.raw)));
+  });
+
   it("in a read-only run refuses merges and replacements instead of reporting them done", async () => {
     const { result } = await mount("{");
     expect(result.current.notice).toMatch(/^Không đọc được dữ liệu: /);

@@ -4,7 +4,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { trackEvent } from "../stats/stats";
 import { currentDay, currentTime, nowIso } from "./days";
 import { emptyCareDocument, type CareDocument, type CareTask, type DayString, type Pet } from "./document";
-import { liveView, mergeCareDocuments, pruneTombstones } from "./merge";
+import { liveView, mergeCareDocuments } from "./merge";
 import {
   appendEvents,
   makeEvent,
@@ -75,6 +75,8 @@ export function useCareData(): CareData {
   rendered.current = state.raw;
   const isReady = useRef(false);
   const loadStarted = useRef(false);
+  /** The live view that the load gathered, good for as long as the loaded lists stay. */
+  const loaded = useRef<{ raw: CareDocument; live: CareDocument } | undefined>(undefined);
 
   useEffect(() => {
     // Once per mount, also when a development re-mount runs the effect twice.
@@ -82,7 +84,8 @@ export function useCareData(): CareData {
     loadStarted.current = true;
     void takeCareDocumentLoad().then((outcome) => {
       if (outcome.readOnly) disableSaving();
-      const doc = pruneTombstones(outcome.data);
+      const doc = outcome.data;
+      if (outcome.live) loaded.current = { raw: doc, live: outcome.live };
       newest.current = doc;
       isReady.current = true;
       setState({ raw: doc, ready: true, notice: outcome.notice });
@@ -185,7 +188,12 @@ export function useCareData(): CareData {
   // settings alone (selecting a pet, a window move, the statistics answer) then keeps every memo
   // and schedule index keyed by them instead of filtering and indexing every event again.
   const { pets, events, tasks } = state.raw;
-  const lists = useMemo(() => liveView({ ...emptyCareDocument(), pets, events, tasks }), [pets, events, tasks]);
+  const lists = useMemo(() => {
+    const known = loaded.current;
+    if (known && known.raw.pets === pets && known.raw.events === events && known.raw.tasks === tasks) return known.live;
+    loaded.current = undefined;
+    return liveView({ ...emptyCareDocument(), pets, events, tasks });
+  }, [pets, events, tasks]);
   const data = useMemo(
     () => ({ ...state.raw, pets: lists.pets, events: lists.events, tasks: lists.tasks }),
     [state.raw, lists],

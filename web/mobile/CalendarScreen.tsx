@@ -2,7 +2,7 @@
 import { useMemo } from "react";
 import { addDays } from "../data/days";
 import type { CareDocument, DayString, Pet } from "../data/document";
-import { predictEvents, PREDICTION_DAYS, useToday } from "../schedule";
+import { eventsOfPet, predictEvents, PREDICTION_DAYS, useToday } from "../schedule";
 import { MonthCalendar } from "../views/MonthCalendar";
 import { PetChips } from "./PetChips";
 import { useMonth } from "./useMonth";
@@ -18,7 +18,7 @@ export interface CalendarScreenProps {
 export function CalendarScreen({ data, pet, onSelect, onPickDay, onAdd }: CalendarScreenProps) {
   const [month, setMonth] = useMonth();
   const today = useToday();
-  const events = useMemo(() => (pet ? data.events.filter((e) => e.petId === pet.id) : []), [pet, data.events]);
+  const events = useMemo(() => (pet ? eventsOfPet(data.events, pet.id) : []), [pet, data.events]);
   const predicted = useMemo(
     () => (pet ? predictEvents(pet, data.events, data.tasks, today, addDays(today, PREDICTION_DAYS)) : []),
     [pet, data.events, data.tasks, today],

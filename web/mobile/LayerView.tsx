@@ -4,7 +4,7 @@ import { useMemo } from "react";
 import { addDays, currentDay } from "../data/days";
 import type { CareDocument, DayString, Pet } from "../data/document";
 import type { CareData } from "../data/useCareData";
-import { predictEvents, PREDICTION_DAYS, useToday } from "../schedule";
+import { eventsOfPet, predictEvents, PREDICTION_DAYS, useToday } from "../schedule";
 import { CarePanel } from "../views/CarePanel";
 import { dayEvents, fillInItems } from "../views/dayEntries";
 import { DayPanel } from "../views/DayPanel";
@@ -45,7 +45,7 @@ export function LayerView({ layer, actions }: LayerViewProps) {
   const { data } = care;
   const pet = layer.petId === undefined ? undefined : data.pets.find((p) => p.id === layer.petId);
   const predicted = usePredictions(layer.k === "form" ? undefined : pet, data);
-  const petEvents = useMemo(() => (pet ? data.events.filter((e) => e.petId === pet.id) : []), [pet, data.events]);
+  const petEvents = useMemo(() => (pet ? eventsOfPet(data.events, pet.id) : []), [pet, data.events]);
 
   if (layer.k === "form") {
     // A form opened for a pet that has gone must not turn into the form for a new pet.

@@ -4,7 +4,7 @@ import type { CareDocument, DayString, Pet } from "../data/document";
 import { CalendarIcon, ChevronLeftIcon, NoteIcon, PencilIcon, PersonIcon } from "../data/icons";
 import { PetAvatar } from "../data/PetAvatar";
 import { speciesById } from "../data/petSpecies";
-import { useToday, type PredictedEvent } from "../schedule";
+import { eventsOfPet, useToday, type PredictedEvent } from "../schedule";
 import { MonthCalendar } from "../views/MonthCalendar";
 import { ProfileView } from "../views/ProfileView";
 import { LogList } from "./LogList";
@@ -34,7 +34,7 @@ export function PetLayer({ pet, data, onBack, onEdit, onPickDay, onDelete, care,
   const [tab, setTab] = useState<PetTab>("calendar");
   const [month, setMonth] = useMonth();
   const today = useToday();
-  const events = useMemo(() => data.events.filter((e) => e.petId === pet.id), [data.events, pet.id]);
+  const events = useMemo(() => eventsOfPet(data.events, pet.id), [data.events, pet.id]);
   const species = speciesById(pet.species).label;
   const morph = typeof pet.morph === "string" && pet.morph !== "" ? ` · ${pet.morph}` : "";
   return (

@@ -2,7 +2,7 @@
 // (late ones however late) and the vet visits logged within a month.
 import { addDays, daysBetween, formatDayShort, weekdayName } from "../data/days";
 import type { CareEvent, DayString, Pet } from "../data/document";
-import { feedStatus } from "../schedule";
+import { feedStatus, vetEvents } from "../schedule";
 
 export const MEAL_WINDOW_DAYS = 7;
 export const VET_WINDOW_DAYS = 30;
@@ -26,9 +26,10 @@ export function upcomingItems(pets: readonly Pet[], events: readonly CareEvent[]
   }
   const petsById = new Map(pets.map((p) => [p.id, p]));
   const last = addDays(today, VET_WINDOW_DAYS);
-  for (const event of events) {
+  // The visits come from the schedule's grouping of the list, which the feed status above uses too.
+  for (const event of vetEvents(events)) {
     // Day texts compare as days; the count below only confirms the few that pass.
-    if (event.type !== "vet" || !(event.date >= today && event.date <= last)) continue;
+    if (!(event.date >= today && event.date <= last)) continue;
     const ahead = daysBetween(today, event.date);
     if (!(ahead >= 0 && ahead <= VET_WINDOW_DAYS)) continue;
     const pet = petsById.get(event.petId);

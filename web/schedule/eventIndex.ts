@@ -92,12 +92,16 @@ const NO_DAYS: readonly string[] = Object.freeze([]);
 class PetGroup implements PetEvents {
   readonly types = new Map<string, TypeGroup>();
   readonly vet: CareEvent[] = [];
+  readonly events: CareEvent[] = [];
 
-  add(e: CareEvent) {
+  /** Takes an event with text day and type; true for a vet visit. */
+  add(e: CareEvent): boolean {
     let group = this.types.get(e.type);
     if (!group) this.types.set(e.type, (group = new TypeGroup()));
     group.add(e.date, e.taskId);
-    if (e.type === "vet") this.vet.push(e);
+    if (e.type !== "vet") return false;
+    this.vet.push(e);
+    return true;
   }
 
   days(type: string, taskId?: string): readonly string[] {
@@ -112,31 +116,105 @@ class PetGroup implements PetEvents {
 interface Index {
   length: number;
   byPet: Map<string, PetGroup>;
+  /** The list's live vet visits of every pet, in list order. */
+  vet: CareEvent[];
 }
 
 const cache = new WeakMap<readonly CareEvent[], Index>();
 const NO_EVENTS = new PetGroup();
+const NO_PET_EVENTS: readonly CareEvent[] = Object.freeze([]);
 
-function buildIndex(events: readonly CareEvent[]): Index {
-  const byPet = new Map<string, PetGroup>();
-  for (const e of events) {
-    if (typeof e.petId !== "string" || typeof e.date !== "string" || typeof e.type !== "string" || isDeleted(e)) continue;
-    let pet = byPet.get(e.petId);
-    if (!pet) byPet.set(e.petId, (pet = new PetGroup()));
-    pet.add(e);
+/** Groups a list one event at a time, for a caller that walks the list anyway. */
+export class EventGrouping {
+  private readonly byPet = new Map<string, PetGroup>();
+  private readonly vet: CareEvent[] = [];
+  /** With pets given: the groups of the other pets, and every pet's visits once there are such. */
+  private readonly others = new Map<string, PetGroup>();
+  private allVet: CareEvent[] | undefined;
+
+  /**
+   * With pet ids given, `take` tells the events of those pets from the others', so that one walk
+   * groups both a list of all events and the list of those pets' events alone.
+   */
+  constructor(petIds?: Iterable<string>) {
+    if (petIds) for (const id of petIds) this.byPet.set(id, new PetGroup());
   }
-  return { length: events.length, byPet };
+
+  /** Takes the list's next event. */
+  add(e: CareEvent): void {
+    if (typeof e.petId !== "string" || isDeleted(e)) return;
+    let pet = this.byPet.get(e.petId);
+    if (!pet) this.byPet.set(e.petId, (pet = new PetGroup()));
+    pet.events.push(e);
+    if (typeof e.date === "string" && typeof e.type === "string" && pet.add(e)) this.vet.push(e);
+  }
+
+  /**
+   * Takes an event that the caller has checked (not deleted; text pet id, day and type) and tells
+   * whether it belongs to one of the pets given at the start.
+   */
+  take(e: CareEvent): boolean {
+    const pet = this.byPet.get(e.petId);
+    if (pet) {
+      pet.events.push(e);
+      if (pet.add(e)) {
+        this.vet.push(e);
+        this.allVet?.push(e);
+      }
+      return true;
+    }
+    let other = this.others.get(e.petId);
+    if (!other) this.others.set(e.petId, (other = new PetGroup()));
+    other.events.push(e);
+    if (other.add(e)) (this.allVet ??= this.vet.slice()).push(e);
+    return false;
+  }
+
+  /**
+   * Files the grouping as that of the list of the events added (or taken for the pets given), in
+   * its order, and with `all` as that of the list of every event taken, tombstones allowed.
+   */
+  finish(events: readonly CareEvent[], all?: readonly CareEvent[]): void {
+    cache.set(events, { length: events.length, byPet: this.byPet, vet: this.vet });
+    fileEachPet(this.byPet);
+    if (!all) return;
+    const byPet = this.others.size === 0 ? this.byPet : new Map([...this.byPet, ...this.others]);
+    cache.set(all, { length: all.length, byPet, vet: this.allVet ?? this.vet });
+    fileEachPet(this.others);
+  }
+}
+
+/** A pet's own list, as `eventsOfPet` hands it out, is grouped already: by its pet's group. */
+function fileEachPet(byPet: Map<string, PetGroup>): void {
+  for (const [id, pet] of byPet) {
+    cache.set(pet.events, { length: pet.events.length, byPet: new Map([[id, pet]]), vet: pet.vet });
+  }
+}
+
+function indexOf(events: readonly CareEvent[]): Index {
+  const index = cache.get(events);
+  // The length check catches a list that someone appended to after it was grouped.
+  if (index && index.length === events.length) return index;
+  const grouping = new EventGrouping();
+  // An indexed loop: a list of years of log is walked once, mostly before the code is warm.
+  for (let i = 0; i < events.length; i++) grouping.add(events[i]);
+  grouping.finish(events);
+  return cache.get(events)!;
 }
 
 /** The grouped live events of one pet, built once per events list. */
 export function petEvents(events: readonly CareEvent[], petId: string): PetEvents {
-  let index = cache.get(events);
-  // The length check catches a list that someone appended to after it was grouped.
-  if (!index || index.length !== events.length) {
-    index = buildIndex(events);
-    cache.set(events, index);
-  }
-  return index.byPet.get(petId) ?? NO_EVENTS;
+  return indexOf(events).byPet.get(petId) ?? NO_EVENTS;
+}
+
+/** The pet's events not marked deleted, in list order; shared, never mutate. */
+export function eventsOfPet(events: readonly CareEvent[], petId: string): readonly CareEvent[] {
+  return indexOf(events).byPet.get(petId)?.events ?? NO_PET_EVENTS;
+}
+
+/** The list's live vet visits, of every pet, in list order; shared, never mutate. */
+export function vetEvents(events: readonly CareEvent[]): readonly CareEvent[] {
+  return indexOf(events).vet;
 }
 
 /** Distinct days of one pet's live events of a type (and task), ascending; shared, never mutate. */

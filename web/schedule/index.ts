@@ -3,6 +3,7 @@ export { CARE_PROFILES, careOn, careProfile, HUMIDITY_AFTER_MAX, HUMIDITY_LEAD_M
 export type { CareItem, CareProfile, HumidityWindow } from "./profiles";
 export { eventDays, feedingSchedule, recentGaps, sheddingSchedule, taskDueDay } from "./cycles";
 export type { FeedingCycle, SheddingCycle } from "./cycles";
+export { eventsOfPet, vetEvents } from "./eventIndex";
 export { averageGap, mealGap, missedMeals, PREDICTION_DAYS, predictEvents } from "./predictions";
 export type { MealGap, PredictedEvent, PredictedType } from "./predictions";
 export { buildReminders } from "./reminders";

@@ -8,7 +8,7 @@ import type { EventEntry } from "../data/operations";
 import { withSettings } from "../data/operations";
 import { dismissSaveFailure, useSaveFailure } from "../data/saveStatus";
 import { useCareData } from "../data/useCareData";
-import { PREDICTION_DAYS, predictEvents, remindHourOf, useReminders, useToday } from "../schedule";
+import { eventsOfPet, PREDICTION_DAYS, predictEvents, remindHourOf, useReminders, useToday } from "../schedule";
 import { BackupPanel } from "../views/BackupPanel";
 import { CarePanel } from "../views/CarePanel";
 import { dayEvents, fillInItems } from "../views/dayEntries";
@@ -73,7 +73,8 @@ export function App() {
   const [card, setCard] = useState<HTMLDivElement | null>(null);
 
   const pet = useMemo(() => selectedPetOf(data), [data]);
-  const petEvents = useMemo(() => (pet ? data.events.filter((e) => e.petId === pet.id) : []), [pet, data.events]);
+  // From the schedule's grouping of the live events, which the predictions below use as well.
+  const petEvents = useMemo(() => (pet ? eventsOfPet(data.events, pet.id) : []), [pet, data.events]);
   const predicted = useMemo(
     () => (pet ? predictEvents(pet, data.events, data.tasks, today, addDays(today, PREDICTION_DAYS)) : []),
     [pet, data.events, data.tasks, today],
