@@ -1,6 +1,6 @@
 // Any text a frame posts to the bridge is either refused as a malformed call or parsed into a
-// message whose tree is never deeper than the nesting bound, and the bracket count agrees with
-// the parser's own depth for every text the parser accepts.
+// message whose tree is never deeper than the nesting bound; a text with a NUL byte is refused;
+// and the bracket count agrees with the parser's own depth for every text the parser accepts.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -32,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!message && message.error() != "malformed shell call") std::abort();
   if (message && depth_of(message->args) + 1 > mossfern::shell::kMaxBridgeNesting) std::abort();
 
+  // The JSON reader takes a NUL byte for the end of the text, so it is no yardstick past one.
+  if (text.find('\0') != std::string_view::npos) {
+    if (message) std::abort();
+    return 0;
+  }
   const auto parsed = mossfern::Json::parse(text.begin(), text.end(), nullptr, false);
   if (!parsed.is_discarded()) {
     const bool within = mossfern::shell::nesting_within(text, mossfern::shell::kMaxBridgeNesting);

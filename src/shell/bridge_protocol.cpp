@@ -117,7 +117,10 @@ bool nesting_within(std::string_view text, std::size_t limit) {
 
 Outcome<BridgeMessage> parse_bridge_message(std::string_view text) {
   using Result = Outcome<BridgeMessage>;
-  if (text.size() > kMaxBridgeMessageBytes || !nesting_within(text, kMaxBridgeNesting)) {
+  // The page's JSON escapes every control character, so a raw NUL is never part of a real call;
+  // the JSON reader would take it for the end of the text and ignore what follows.
+  if (text.size() > kMaxBridgeMessageBytes || text.find('\0') != std::string_view::npos ||
+      !nesting_within(text, kMaxBridgeNesting)) {
     return Result::fail("malformed shell call");
   }
   Json message = Json::parse(text.begin(), text.end(), nullptr, false);

@@ -27,6 +27,9 @@ TEST(BridgeProtocol, MessagesAndAnswers) {
   for (const char* bad : {"", "[]", "nope", R"({"name":"x"})", R"({"token":1,"name":"x"})", R"({"token":"t","name":2})"}) {
     EXPECT_EQ(parse_bridge_message(bad).error(), "malformed shell call") << bad;
   }
+  // The JSON reader would stop at a NUL byte and take what stands before it for the whole message.
+  using namespace std::string_literals;
+  EXPECT_EQ(parse_bridge_message(R"({"token":"t","name":"load_data"})"s + '\0' + "[[[").error(), "malformed shell call");
   EXPECT_EQ(answer_value(nullptr), R"({"ok":true,"value":null})");
   EXPECT_EQ(answer_error("Command x not found"), R"({"ok":false,"error":"Command x not found"})");
   // Bytes that are not UTF-8 must not break the answer.
