@@ -40,7 +40,9 @@ Json to_json(const LoadResult& result);
 // non-ASCII character is written as a \u escape, which stands for the same text (an ASCII text
 // is also read faster, and is a valid script literal). Only the store's validity rule makes the
 // splice safe: a text it accepts is exactly one JSON value in valid UTF-8, so non-ASCII bytes
-// occur only inside its strings. With no document, "json" is the empty string, as above.
+// occur only inside its strings. With no document, "json" is the empty string, as above; a
+// document in which a key may read "__proto__" (which a script literal takes for the object's
+// prototype, not a field) goes in as its text, as above, for the page to parse.
 std::string spliced_ascii_answer(const LoadResult& result);
 Json to_json(const BackupInfo& info);
 Json to_json(const std::vector<BackupInfo>& infos);

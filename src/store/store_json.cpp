@@ -41,6 +41,19 @@ void append_ascii_escaped(std::string& out, std::string_view text) {
   if (run < text.size()) out.append(text.data() + run, text.size() - run);
 }
 
+// Whether some key of the text may read "__proto__": as an object literal's key it sets the
+// object's prototype instead of making a field, where JSON.parse keeps it as a field like any
+// other. Also true for \u escapes of its letters, which a reader decodes before that test.
+bool may_name_prototype(std::string_view text) {
+  if (text.find("__proto__") != std::string_view::npos) return true;
+  for (auto at = text.find("\\u"); at != std::string_view::npos; at = text.find("\\u", at + 2)) {
+    std::string code(text.substr(at + 2, 4));
+    for (char& c : code) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+    if (code == "005f" || code == "0070" || code == "0072" || code == "006f" || code == "0074") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Json to_json(const LoadResult& result) {
@@ -52,15 +65,14 @@ Json to_json(const LoadResult& result) {
 }
 
 std::string spliced_ascii_answer(const LoadResult& result) {
-  const auto dump = [](const std::optional<std::string>& name) {
-    return name_or_null(name).dump(-1, ' ', true, Json::error_handler_t::replace);
-  };
+  const auto ascii = [](const Json& value) { return value.dump(-1, ' ', true, Json::error_handler_t::replace); };
   std::string out = R"({"json":)";
   out.reserve(result.json.size() + result.json.size() / 8 + 128);
-  if (result.json.empty()) out += R"("")";
+  // A document that may name a prototype comes as its text, which the page parses itself.
+  if (result.json.empty() || may_name_prototype(result.json)) out += ascii(result.json);
   else append_ascii_escaped(out, result.json);
-  out += R"(,"recoveredFrom":)" + dump(result.recovered_from) + R"(,"corruptSavedAs":)" +
-         dump(result.corrupt_saved_as) + "}";
+  out += R"(,"recoveredFrom":)" + ascii(name_or_null(result.recovered_from)) + R"(,"corruptSavedAs":)" +
+         ascii(name_or_null(result.corrupt_saved_as)) + "}";
   return out;
 }
 

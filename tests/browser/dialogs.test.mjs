@@ -70,6 +70,27 @@ function wholeInSight(locator) {
   });
 }
 
+/** How many pixels between the bottom of `upper` and the top of `lower` differ from the first of them. */
+async function drawnBetween(page, upper, lower) {
+  const [a, b] = [await upper.boundingBox(), await lower.boundingBox()];
+  const clip = { x: Math.min(a.x, b.x), y: Math.ceil(a.y + a.height), width: Math.max(a.width, b.width), height: 0 };
+  clip.height = Math.floor(b.y) - clip.y;
+  assert.ok(clip.height > 0, "the line lies below the advice");
+  const png = (await page.screenshot({ clip, animations: "disabled" })).toString("base64");
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let drawn = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      if (Math.max(Math.abs(data[i] - data[0]), Math.abs(data[i + 1] - data[1]), Math.abs(data[i + 2] - data[2])) > 8) drawn += 1;
+    }
+    return drawn;
+  }, png);
+}
+
 async function noSeriousViolations(page, selector) {
   await page.mouse.move(0, 0);
   assert.deepEqual(await seriousViolations(page, selector), [], `axe on ${selector ?? "the page"}`);
@@ -358,6 +379,8 @@ describe("the notification dialog", () => {
     await pressOn(page, box.getByRole("button", { name: "Mở cài đặt" }));
     await box.getByText(SETTINGS_FAILED).waitFor();
     assert.equal(await page.evaluate(() => localStorage.getItem("mossfern-pending-remind")), mochi.id, "the pet still waits");
+    assert.equal(await drawnBetween(page, box.locator(".bk-help"), box.getByText(SETTINGS_FAILED)), 0,
+      "nothing is drawn between the advice and the line");
     await screenshot(page, "widget-notification-settings-failed");
     await noSeriousViolations(page, ".modal-backdrop");
     await page.evaluate(() => delete window.fakeShell.fail.open_notification_settings);
@@ -378,6 +401,7 @@ describe("the notification dialog", () => {
     await pressOn(page, box.getByRole("button", { name: "Mở cài đặt" }));
     await box.getByText(SETTINGS_FAILED).waitFor();
     await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running"));
+    assert.equal(await drawnBetween(page, box.locator(".bk-help"), box.getByText(SETTINGS_FAILED)), 0);
     await screenshot(page, "phone-notification-settings-failed");
     await noSeriousViolations(page, ".modal-backdrop");
     assert.deepEqual(errors, []);

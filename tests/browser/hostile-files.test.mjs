@@ -252,4 +252,38 @@ describe("a save that fails", () => {
     assert.equal((await readStored(page)).settings.remindHour, 20);
     await close();
   });
+
+  it("shows over the phone's pet page and day sheet, where the change was made", async () => {
+    const { page, close } = await openPhone({ seed: careDocument({ pets: [pet({ name: "Mochi" })] }) });
+    await fillStorage(page);
+    await page.getByRole("button", { name: /Mochi/ }).first().click();
+    await page.locator(".m-pet .cal-cell", { hasText: /^17/ }).click();
+    const sheet = page.locator(".sheet[role=dialog]");
+    await sheet.waitFor();
+    await sheet.locator(".quick-btn", { hasText: "Vệ sinh" }).click();
+    const line = page.getByRole("alert").filter({ hasText: failed });
+    await line.waitFor();
+    const onTop = () =>
+      line.evaluate((el) => {
+        const r = el.getBoundingClientRect();
+        return el.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+      });
+    assert.ok(await onTop(), "the line is drawn over the layers");
+    await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running"));
+    await screenshot(page, "phone-save-failed-over-day-sheet");
+    await noSeriousViolations(page, ".m-notice");
+
+    // Closed by its own button, the day sheet stays; the next failure brings it back.
+    await line.getByRole("button", { name: "Đóng" }).click();
+    await line.waitFor({ state: "detached" });
+    assert.ok(await sheet.isVisible());
+    await sheet.locator(".quick-btn", { hasText: "Vệ sinh" }).click();
+    await line.waitFor();
+    assert.ok(await onTop());
+    await emptyStorageFiller(page);
+    await sheet.locator(".quick-btn", { hasText: "Vệ sinh" }).click();
+    await line.waitFor({ state: "detached" });
+    assert.equal((await readStored(page)).events.filter((e) => e.type === "poop").length, 3);
+    await close();
+  });
 });

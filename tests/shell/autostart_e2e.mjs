@@ -10,13 +10,16 @@ import {
   chooseTrayItemFromBottom,
   cleanUp,
   drivenPage,
+  kill,
   program,
   scratch,
+  start,
   startTrayHost,
   visibleWindows,
   waitFor,
   within,
 } from "./harness.mjs";
+import { startTrayStandIn } from "./tray_standin.mjs";
 
 after(cleanUp);
 
@@ -70,5 +73,26 @@ test("an entry switched off by GNOME's start-up tool stays off and unchanged aft
   } finally {
     await session.close();
     tray.kill("SIGKILL");
+  }
+});
+
+test("the tray's start-at-login mark is clear for an entry GNOME's start-up tool switched off", async () => {
+  const { env, dataDir } = scratch("gnome-switch-off-mark");
+  const entry = path.join(env.XDG_CONFIG_HOME, "autostart", "Mossfern.desktop");
+  fs.mkdirSync(path.dirname(entry), { recursive: true });
+  fs.writeFileSync(entry, gnomeEntry(program));
+  fs.writeFileSync(path.join(dataDir, "autostart.init"), "1");
+  const tray = await startTrayStandIn(env);
+  const child = start(program, [], env);
+  try {
+    await tray.next((line) => line.event === "registered", 20_000, "the item registered");
+    const mark = async () => (await tray.menu()).find((e) => e.label === "Khởi động cùng Windows")?.checked;
+    assert.equal(await mark(), 0);
+    await tray.click("Khởi động cùng Windows");
+    await waitFor(async () => (await mark()) === 1, 10_000, "the mark ticked by the switch");
+    assert.match(fs.readFileSync(entry, "utf8"), /^X-GNOME-Autostart-enabled=true$/m);
+  } finally {
+    kill(child);
+    kill(tray.child);
   }
 });

@@ -113,6 +113,23 @@ test("an import file nested 200,000 deep is refused through the open dialog, and
   await session.close();
 });
 
+test("a stored pet with a field named __proto__ is listed and keeps the field through the next save", async () => {
+  // A field of an imported file the page keeps as it keeps any unknown field; read as a script
+  // literal instead of as JSON, it would make the pet inherit `deleted` and lose the field.
+  const { env, dataDir } = scratch("proto-field");
+  const file = path.join(dataDir, "mossfern.json");
+  fs.writeFileSync(file, careText([pet(PET_ID, "Mochi", 10)]).replace('"name":"Mochi"', '"name":"Mochi","__proto__":{"deleted":true}'));
+  const { session } = await openWidget(env);
+  await waitFor(async () => (await session.run(
+    "arguments[0]([...document.querySelectorAll('.pet-row')].map((row) => row.textContent).join())")).includes("Mochi"),
+  10_000, "Mochi in the pet list");
+  const saved = await waitFor(() => readJson(file)?.settings?.windowPos && readJson(file), 10_000, "the next save");
+  assert.equal(saved.pets.length, 1);
+  assert.ok(Object.hasOwn(saved.pets[0], "__proto__"), JSON.stringify(saved.pets[0]));
+  assert.deepEqual(saved.pets[0]["__proto__"], { deleted: true });
+  await session.close();
+});
+
 test("on a full disk the failed save shows in the notice bar and the previous copy stays whole; with room again the line goes", async () => {
   requireProgram("unshare");
   requireProgram("mount");

@@ -42,5 +42,18 @@ TEST(StoreJson, SplicedAnswerWithoutADocumentIsTheUsualAnswer) {
             R"({"json":"","recoveredFrom":"pre-\u00e9t\u00e9-1.json","corruptSavedAs":null})");
 }
 
+TEST(StoreJson, ADocumentWhoseKeyMayReadProtoIsSplicedAsItsText) {
+  // A script literal takes such a key for the object's prototype; as text it stays a field.
+  for (const std::string stored : {R"({"pets":[{"id":"p","name":"Mochi","__proto__":{"deleted":true}}],"events":[]})",
+                                   R"({"pets":[],"events":[],"\u005F_proto__":{}})",
+                                   R"({"pets":[],"events":[],"__pr\u006fto__":{}})"}) {
+    const Json answer = Json::parse(spliced_ascii_answer(LoadResult{stored, std::nullopt, std::nullopt}));
+    EXPECT_EQ(answer, (Json{{"json", stored}, {"recoveredFrom", nullptr}, {"corruptSavedAs", nullptr}})) << stored;
+  }
+  // Other escapes and a "proto" that is no such key leave the document spliced.
+  const std::string other = R"({"pets":[],"events":[],"proto":"\u00e9\n_proto_"})";
+  EXPECT_EQ(Json::parse(spliced_ascii_answer(LoadResult{other, std::nullopt, std::nullopt}))["json"], Json::parse(other));
+}
+
 }  // namespace
 }  // namespace mossfern

@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import { EventGrouping, eventsOfPet, petEvents, vetEvents } from "../schedule/eventIndex";
 import { CareFormatError, isDeleted, normalizeCareDocument, type CareDocument } from "./document";
 import { liveView, pruneTombstones } from "./merge";
+import { MAX_NESTING, TOO_DEEP } from "./nesting";
 import { openCareDocument } from "./openCareDocument";
 
 const NOW = Date.parse("2025-01-01T00:00:00.000Z");
@@ -221,5 +222,31 @@ describe("opening the stored document in one walk", () => {
       throw new Error("accepted");
     };
     expect(refusal(() => openCareDocument(JSON.parse(text), NOW))).toBe(refusal(() => separately(JSON.parse(text))));
+  });
+
+  /** Lists inside lists, `levels` containers deep. */
+  const lists = (levels: number): unknown => {
+    let value: unknown = [];
+    for (let i = 1; i < levels; i++) value = [value];
+    return value;
+  };
+  const stamp = "2024-06-01T00:00:00.000Z";
+  // Where the deep value sits, and how many containers (the document, a list, a record, …) hold it.
+  const places: [string, (deep: unknown) => Record<string, unknown>, number][] = [
+    ["a pet's field", (deep) => ({ pets: [{ id: "p", name: "a", extra: deep }], events: [] }), 3],
+    ["an event's field", (deep) => ({ pets: [], events: [{ id: "e", petId: "p", date: "2024-06-01", type: "fed", x: { y: deep } }] }), 4],
+    ["a task's field", (deep) => ({ pets: [], events: [], tasks: [{ id: "t", petId: "p", name: "n", startDate: "2024-06-01", x: deep }] }), 3],
+    ["the settings", (deep) => ({ pets: [], events: [], settings: { windowPos: deep } }), 2],
+  ];
+  it.each(places)("keeps %s nested to the limit and refuses it one level deeper", (_, build, above) => {
+    expect(() => openCareDocument(build(lists(MAX_NESTING - above)), NOW)).not.toThrow();
+    expect(() => openCareDocument(build(lists(MAX_NESTING - above + 1)), NOW)).toThrow(new CareFormatError(TOO_DEEP));
+    expect(() => openCareDocument(build(lists(200_000)), NOW)).toThrow(TOO_DEEP);
+  });
+
+  it("leaves out a year-old tombstone nested too deep instead of refusing the document", () => {
+    const old = { id: "e", petId: "p", date: "2020-01-01", type: "fed", deleted: true, updatedAt: "2020-01-01T00:00:00.000Z" };
+    const value = { pets: [{ id: "p", name: "a", updatedAt: stamp }], events: [{ ...old, x: lists(MAX_NESTING) }] };
+    expect(openCareDocument(value, NOW).raw.events).toEqual([]);
   });
 });

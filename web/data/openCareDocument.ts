@@ -1,6 +1,7 @@
 // The stored document at start, read in one walk over its records: each record is checked and
-// completed as normalisation does, old tombstones are left out as pruning does, the live view is
-// gathered as `liveView` does, and the schedule's grouping of the events is built on the way.
+// completed as normalisation does, its fields are checked for nesting the page could not write
+// back, old tombstones are left out as pruning does, the live view is gathered as `liveView`
+// does, and the schedule's grouping of the events is built on the way.
 // With years of log, separate passes (and a copy of every record) cost the start several walks
 // over tens of thousands of events and the garbage they leave.
 import { EventGrouping } from "../schedule/eventIndex";
@@ -9,6 +10,7 @@ import {
   completeEvent,
   completePet,
   completeTask,
+  CareFormatError,
   CURRENT_VERSION,
   isDeleted,
   isUsableEvent,
@@ -21,6 +23,7 @@ import {
   type Pet,
 } from "./document";
 import { tombstoneCutOff } from "./merge";
+import { MAX_NESTING, nestsDeeperThan, TOO_DEEP } from "./nesting";
 
 export interface OpenedDocument {
   /** The normalised document without old tombstones: what the page holds and saves. */
@@ -29,10 +32,24 @@ export interface OpenedDocument {
   live: CareDocument;
 }
 
+/** A record lies three levels deep: in the document, in its list. */
+const RECORD_DEPTH = 3;
+
+/** Raises TOO_DEEP when a field of the record nests past what the document may hold. */
+function checkFieldNesting(record: Record<string, unknown>): void {
+  for (const key in record) {
+    const value = record[key];
+    if (typeof value === "object" && value !== null && nestsDeeperThan(value, MAX_NESTING - RECORD_DEPTH)) {
+      throw new CareFormatError(TOO_DEEP);
+    }
+  }
+}
+
 /**
  * Takes over a freshly parsed value: its records become the document's own, completed in place,
  * so the caller keeps no other use of the value. Raises `CareFormatError` as
- * `normalizeCareDocument` does; `now` is the instant in ms since 1970.
+ * `normalizeCareDocument` does, and with TOO_DEEP as `refuseDeepNesting` does for what it keeps;
+ * `now` is the instant in ms since 1970.
  */
 export function openCareDocument(value: unknown, now: number = Date.now()): OpenedDocument {
   checkCareFormat(value);
@@ -52,6 +69,7 @@ export function openCareDocument(value: unknown, now: number = Date.now()): Open
       livePets.push(pet);
       livePetIds.add(pet.id);
     } else if (!(pet.updatedAt >= cutOff)) continue;
+    checkFieldNesting(item);
     pets.push(pet);
   }
 
@@ -69,6 +87,7 @@ export function openCareDocument(value: unknown, now: number = Date.now()): Open
     if (!isDeleted(event)) {
       if (grouping.take(event)) liveEvents.push(event);
     } else if (!(event.updatedAt >= cutOff)) continue;
+    checkFieldNesting(item);
     events.push(event);
   }
   grouping.finish(liveEvents, events);
@@ -83,9 +102,12 @@ export function openCareDocument(value: unknown, now: number = Date.now()): Open
     if (!isDeleted(task)) {
       if (livePetIds.has(task.petId)) liveTasks.push(task);
     } else if (!(task.updatedAt >= cutOff)) continue;
+    checkFieldNesting(item);
     tasks.push(task);
   }
 
-  const raw: CareDocument = { version: CURRENT_VERSION, pets, events, tasks, settings: readSettings(value.settings) };
+  const settings = readSettings(value.settings);
+  if (nestsDeeperThan(settings, MAX_NESTING - 1)) throw new CareFormatError(TOO_DEEP);
+  const raw: CareDocument = { version: CURRENT_VERSION, pets, events, tasks, settings };
   return { raw, live: { ...raw, pets: livePets, events: liveEvents, tasks: liveTasks } };
 }

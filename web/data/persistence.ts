@@ -5,7 +5,6 @@ import { onFlushRequest } from "../shell/lifecycle";
 import { currentDay } from "./days";
 import { emptyCareDocument, isRecord, type CareDocument } from "./document";
 import { errorText } from "./errorText";
-import { refuseDeepNesting } from "./nesting";
 import { openCareDocument } from "./openCareDocument";
 import { inShell } from "./runMode";
 import { noteSaved, noteSaveFailed } from "./saveStatus";
@@ -96,7 +95,6 @@ async function readOutcome(): Promise<LoadOutcome> {
   if ("text" in document && document.text === "") return { data: emptyCareDocument(), ...notice };
   try {
     const { raw, live } = openCareDocument("text" in document ? JSON.parse(document.text) : document.value);
-    refuseDeepNesting(raw);
     return { data: raw, live, ...notice };
   } catch (failure) {
     return unreadable(failure);

@@ -61,7 +61,7 @@ export function MobileApp() {
   return (
     <div className="m-app" ref={setScreen}>
       {notice && <PhoneNotice text={notice} onDismiss={dismissNotice} />}
-      {saveFailure && <PhoneNotice text={saveFailure} onDismiss={dismissSaveFailure} />}
+      {saveFailure && !covered && <PhoneNotice text={saveFailure} onDismiss={dismissSaveFailure} />}
       {/* What a layer covers is out of reach of the keyboard and screen readers. */}
       <div className="m-stage" inert={covered}>
         {tab === "today" && (
@@ -92,13 +92,16 @@ export function MobileApp() {
           </div>
         ))}
       </DialogLayerProvider>
+      {/* Most changes are made in a layer, which covers the notice bar: a save that fails there
+          is told over the layer. */}
+      {saveFailure && covered && <PhoneNotice text={saveFailure} onDismiss={dismissSaveFailure} over />}
     </div>
   );
 }
 
-function PhoneNotice({ text, onDismiss }: { text: string; onDismiss: () => void }) {
+function PhoneNotice({ text, onDismiss, over = false }: { text: string; onDismiss: () => void; over?: boolean }) {
   return (
-    <div className="notice m-notice" role="alert">
+    <div className={over ? "notice m-notice m-notice-over" : "notice m-notice"} role="alert">
       <span className="grow">{text}</span>
       <button type="button" className="icon-btn small" aria-label="Đóng" onClick={onDismiss}>
         <CloseIcon size={14} />

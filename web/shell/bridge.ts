@@ -6,7 +6,8 @@ export interface ShellBridge {
   invoke(name: string, args?: Record<string, unknown>): Promise<unknown>;
   /**
    * The desktop shell's read of the stored document: load_data's answer with its `json` already
-   * parsed (the empty text when nothing is stored), crossing once instead of as escaped text.
+   * parsed, crossing once instead of as escaped text; still text when nothing is stored, or when
+   * a key may read "__proto__", which a script literal would take for the prototype.
    */
   loadData?(): Promise<unknown>;
 }
