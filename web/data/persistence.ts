@@ -112,19 +112,34 @@ export async function loadCareDocument(): Promise<LoadOutcome> {
 }
 
 let early: Promise<LoadOutcome> | undefined;
+let earlyOutcome: LoadOutcome | undefined;
 
 /**
  * Starts the page's one load at once, so reading the document overlaps fetching the layout's
  * code; the document hook then takes this load instead of starting its own.
  */
 export function preloadCareDocument(): void {
-  early ??= loadCareDocument();
+  if (early) return;
+  const load = loadCareDocument();
+  early = load;
+  void load.then((outcome) => {
+    if (early === load) earlyOutcome = outcome;
+  });
+}
+
+/**
+ * The early load's outcome once it has finished, until it is taken: a layout that mounts after
+ * the document arrived shows it in its first render instead of rendering nothing first.
+ */
+export function settledCareDocumentLoad(): LoadOutcome | undefined {
+  return earlyOutcome;
 }
 
 /** The load started early when there is one (handed out once), else a new one. */
 export function takeCareDocumentLoad(): Promise<LoadOutcome> {
   const load = early ?? loadCareDocument();
   early = undefined;
+  earlyOutcome = undefined;
   return load;
 }
 

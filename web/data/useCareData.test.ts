@@ -330,6 +330,44 @@ describe("loading", () => {
   });
 });
 
+describe("a load that finished before the layout mounted", () => {
+  /** Starts the page's early load, lets it finish, then mounts the hook; `readies` has each render's `ready`. */
+  async function mountAfterLoad(text: string) {
+    vi.resetModules();
+    localStorage.setItem("mossfern-data", text);
+    (await import("./persistence")).preloadCareDocument();
+    await settle();
+    const { useCareData } = await import("./useCareData");
+    const readies: boolean[] = [];
+    const hook = renderHook(() => {
+      const care = useCareData();
+      readies.push(care.ready);
+      return care;
+    });
+    await settle();
+    return { ...hook, readies };
+  }
+
+  it("is shown in the first render, and the changes after it are saved as after any load", async () => {
+    const { result, readies } = await mountAfterLoad(JSON.stringify(BASE));
+    expect(readies[0]).toBe(true);
+    expect(result.current.data.pets.map((p) => p.id)).toEqual(["p1", "p2"]);
+    act(() => result.current.deleteEvent("e2"));
+    expect(result.current.data.events.map((e) => e.id)).toEqual(["e1"]);
+    await act(() => vi.advanceTimersByTimeAsync(350));
+    expect(stored().events.find((e) => e.id === "e2")?.deleted).toBe(true);
+  });
+
+  it("that could not be read starts read-only from its first render", async () => {
+    const { result, readies } = await mountAfterLoad("{");
+    expect(readies[0]).toBe(true);
+    expect(result.current.notice).toMatch(/^Không đọc được dữ liệu: /);
+    act(() => result.current.savePet({ id: "n", name: "n" }));
+    await act(() => vi.advanceTimersByTimeAsync(350));
+    expect(localStorage.getItem("mossfern-data")).toBe("{");
+  });
+});
+
 describe("merging and replacing", () => {
   const incoming: CareDocument = {
     version: 3,

@@ -23,7 +23,15 @@ import {
   type PetInput,
   type TaskInput,
 } from "./operations";
-import { disableSaving, flushSave, isSavingDisabled, scheduleSave, takeCareDocumentLoad } from "./persistence";
+import {
+  disableSaving,
+  flushSave,
+  isSavingDisabled,
+  scheduleSave,
+  settledCareDocumentLoad,
+  takeCareDocumentLoad,
+  type LoadOutcome,
+} from "./persistence";
 import { inShell } from "./runMode";
 import { snapshotNow } from "./transfer";
 
@@ -66,31 +74,47 @@ interface HookState {
   notice: string | undefined;
 }
 
+/** The hook's start: the load's outcome when it has already finished, else the empty document. */
+function startState(outcome: LoadOutcome | undefined): HookState {
+  if (!outcome) return { raw: emptyCareDocument(), ready: false, notice: undefined };
+  // Before the document is shown; calling it again is harmless.
+  if (outcome.readOnly) disableSaving();
+  return { raw: outcome.data, ready: true, notice: outcome.notice };
+}
+
+function loadedLists(outcome: LoadOutcome | undefined) {
+  return outcome?.live ? { raw: outcome.data, live: outcome.live } : undefined;
+}
+
 export function useCareData(): CareData {
-  const [state, setState] = useState<HookState>(() => ({ raw: emptyCareDocument(), ready: false, notice: undefined }));
+  // A load that finished before the layout mounted is shown in the first render.
+  const [start] = useState(settledCareDocumentLoad);
+  const [state, setState] = useState<HookState>(() => startState(start));
   /** The newest document: each change starts from the one before, rendered or not. */
   const newest = useRef(state.raw);
   /** The document as last rendered, which decides whether a saved record is new. */
   const rendered = useRef(state.raw);
   rendered.current = state.raw;
-  const isReady = useRef(false);
+  const isReady = useRef(state.ready);
   const loadStarted = useRef(false);
   /** The live view that the load gathered, good for as long as the loaded lists stay. */
-  const loaded = useRef<{ raw: CareDocument; live: CareDocument } | undefined>(undefined);
+  const loaded = useRef<{ raw: CareDocument; live: CareDocument } | undefined>(loadedLists(start));
 
   useEffect(() => {
     // Once per mount, also when a development re-mount runs the effect twice.
     if (loadStarted.current) return;
     loadStarted.current = true;
-    void takeCareDocumentLoad().then((outcome) => {
-      if (outcome.readOnly) disableSaving();
+    const load = takeCareDocumentLoad();
+    if (start) return; // that load is the one already shown
+    void load.then((outcome) => {
+      startState(outcome);
       const doc = outcome.data;
-      if (outcome.live) loaded.current = { raw: doc, live: outcome.live };
+      loaded.current = loadedLists(outcome);
       newest.current = doc;
       isReady.current = true;
       setState({ raw: doc, ready: true, notice: outcome.notice });
     });
-  }, []);
+  }, [start]);
 
   const operations = useMemo<CareOperations>(() => {
     // Before the load has finished the page holds the empty start document; a change to it
