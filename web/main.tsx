@@ -5,7 +5,8 @@ import { StrictMode, Suspense, type ComponentType } from "react";
 import { createRoot } from "react-dom/client";
 import "./main.css";
 import { preloadCareDocument } from "./data/persistence";
-import { isMobile } from "./data/runMode";
+import { desktopShell, isMobile } from "./data/runMode";
+import { skipAbsentFonts } from "./fontStack";
 import { RootErrorBoundary } from "./widget/RootErrorBoundary";
 
 // Both layouts start from the stored document: reading it overlaps fetching the root's code.
@@ -21,6 +22,8 @@ const rootModule: Promise<ComponentType> = isMobile
 const html = document.documentElement;
 html.classList.remove(isMobile ? "is-desktop" : "is-mobile");
 html.classList.add(isMobile ? "is-mobile" : "is-desktop");
+// While the root's code is fetched.
+if (desktopShell) skipAbsentFonts(html);
 
 function start(Root: ComponentType) {
   createRoot(document.getElementById("root")!).render(

@@ -244,3 +244,31 @@ test("a damaged main file at start shows the recovery notice and the rebuilt doc
     await stop();
   }
 });
+
+test("the engine's own fonts: the stack the page shortens to lays every text out as the whole stack does", async () => {
+  const { env, dataDir } = scratch("fonts");
+  fs.writeFileSync(path.join(dataDir, "mossfern.json"), careFile());
+  const { page, stop } = await startDriven(env);
+  try {
+    await waitFor(() => shownWindows().length === 1, 20_000, "the widget's window shown");
+    const seen = await page.run(`
+      const root = document.documentElement;
+      const shortened = [...root.classList].filter((name) => name.startsWith("without-"));
+      // Every box that holds text, with its size and place to the hundredth of a pixel.
+      const boxes = () => [...document.querySelectorAll("#root *")]
+        .filter((el) => [...el.childNodes].some((node) => node.nodeType === Node.TEXT_NODE && node.textContent.trim()))
+        .map((el) => { const r = el.getBoundingClientRect(); return [el.textContent, r.x, r.y, r.width, r.height].map((v) => typeof v === "number" ? v.toFixed(2) : v).join(" "); });
+      const short = boxes();
+      root.classList.remove(...shortened);
+      const whole = boxes();
+      root.classList.add(...shortened);
+      return { shortened, family: getComputedStyle(root).fontFamily, short, whole };`);
+    // This machine has only the DejaVu fonts (scripts/install-deps): the engine finds no named family.
+    assert.deepEqual(seen.shortened.sort(), ["without-system-ui", "without-windows-fonts"]);
+    assert.equal(seen.family, "sans-serif");
+    assert.ok(seen.short.length > 10, "the widget's texts were measured");
+    assert.deepEqual(seen.short, seen.whole);
+  } finally {
+    await stop();
+  }
+});
