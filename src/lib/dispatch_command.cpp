@@ -117,13 +117,11 @@ void handle_load_data(const AppHandle& app, CommandCall& call) {
   else call.responder->reject(result.error());
 }
 
-Outcome<std::string> load_data_spliced(const AppHandle& app) {
+Status deliver_load_data(const AppHandle& app, LoadAnswerSink& sink) {
   try {
-    auto result = load_data(app);
-    if (!result) return Outcome<std::string>::fail(result.error());
-    return Outcome<std::string>::ok(spliced_ascii_answer(*result));
+    return deliver_load_answer(app, sink);
   } catch (const std::exception& error) {
-    return Outcome<std::string>::fail(error.what());
+    return Status::fail(error.what());
   }
 }
 

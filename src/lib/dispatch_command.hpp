@@ -11,15 +11,18 @@
 
 namespace mossfern {
 
+class LoadAnswerSink;  // store_commands.hpp
+
 // True when the name was one of the seven commands; the call has then been answered.
 bool dispatch_command(const AppHandle& app, CommandCall call);
 
 // The rejection text for a call whose name is none of the seven.
 std::string command_not_found_message(std::string_view name);
 
-// load_data's answer for the page's document read: the document spliced into it as ASCII-only
-// JSON (spliced_ascii_answer), or the error text; an exception becomes the error too.
-Outcome<std::string> load_data_spliced(const AppHandle& app);
+// load_data for the page's document read: its answer goes to `sink` in pieces, the document
+// spliced in as ASCII-only JSON (deliver_load_answer); the error text otherwise, an exception's
+// too.
+Status deliver_load_data(const AppHandle& app, LoadAnswerSink& sink);
 
 // The handlers, each answering its call exactly once.
 void handle_load_data(const AppHandle& app, CommandCall& call);

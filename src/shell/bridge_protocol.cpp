@@ -33,15 +33,21 @@ std::string bridge_script(std::string_view token) {
     );
   };
   const reads = [];  // document reads waiting for their answer, oldest first
+  let slices = [];  // the events list of the read being delivered, so far
+  const nextRead = () => {
+    slices = [];
+    return reads.shift();
+  };
   const shell = {
     invoke(name, args) {
       return send(name, args, false);
     },
     loadData() {
-      let take;
-      const answer = new Promise((resolve) => reads.push((take = resolve)));
+      let read;
+      const answer = new Promise((resolve, reject) => reads.push((read = { resolve, reject })));
+      answer.catch(() => {});  // its failure goes to the caller below, not to the page's error report
       const drop = () => {
-        const at = reads.indexOf(take);
+        const at = reads.indexOf(read);
         if (at >= 0) reads.splice(at, 1);
         return at >= 0;
       };
@@ -57,9 +63,27 @@ std::string bridge_script(std::string_view token) {
         throw error;
       });
     },
+    // A delivery's first slice drops what an earlier one, whose answer never ran, left behind.
+    __startEvents(slice) {
+      slices = [slice];
+    },
+    __deliverEvents(slice) {
+      slices.push(slice);
+    },
+    __deliverSlicedRead({ slices: count, answer }) {
+      // Fewer slices than sent: one the engine could not run; the list would miss its events.
+      const events = slices.length === count ? [].concat(...slices) : undefined;
+      const read = nextRead();
+      if (!read) return;
+      if (!events) {
+        read.reject("load_data: part of the answer did not reach the page");
+        return;
+      }
+      answer.json.events = events;
+      read.resolve(answer);
+    },
     __deliverRead(answer) {
-      const take = reads.shift();
-      if (take) take(answer);
+      nextRead()?.resolve(answer);
     },
     __dispatchEvent(name, payload) {
       const deliver = window.__mossfernDispatchEvent;
@@ -137,12 +161,32 @@ Outcome<BridgeMessage> parse_bridge_message(std::string_view text) {
   return Result::ok(std::move(parsed));
 }
 
-std::string document_delivery_script(std::string_view ascii_answer) {
-  std::string script = "window.mossfernShell.__deliverRead(";
-  script.reserve(script.size() + ascii_answer.size() + 2);
-  script += ascii_answer;
-  script += ");";
+namespace {
+
+// A call with one JSON argument, which the engine parses on its fast path.
+std::string shell_call_script(std::string_view function, std::string_view json) {
+  constexpr std::string_view kShell = "window.mossfernShell.";
+  std::string script;
+  script.reserve(kShell.size() + function.size() + json.size() + 3);
+  script.append(kShell).append(function).append("(").append(json).append(");");
   return script;
+}
+
+}  // namespace
+
+std::string document_delivery_script(std::string_view ascii_answer) {
+  return shell_call_script("__deliverRead", ascii_answer);
+}
+
+std::string events_slice_script(std::string_view ascii_array, bool first) {
+  return shell_call_script(first ? "__startEvents" : "__deliverEvents", ascii_array);
+}
+
+std::string sliced_document_delivery_script(std::string_view ascii_answer, std::size_t slices) {
+  std::string wrapped = R"({"slices":)" + std::to_string(slices) + R"(,"answer":)";
+  wrapped.reserve(wrapped.size() + ascii_answer.size() + 1);
+  wrapped.append(ascii_answer).append("}");
+  return shell_call_script("__deliverSlicedRead", wrapped);
 }
 
 std::string answer_value(const Json& value) {

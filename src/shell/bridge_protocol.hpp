@@ -9,7 +9,9 @@
 // running document_delivery_script in the page before it answers the message itself with null.
 // The load answer then reaches the page as a script literal, parsed once, by the engine's fast
 // path for a call with one JSON argument, instead of as a string holding the document escaped
-// once more, which the web process takes in whole and the page parses twice.
+// once more, which the web process takes in whole and the page parses twice. A long events list
+// comes first, in slices (events_slice_script), each parsed as soon as it arrives while the shell
+// still reads and checks the rest, then the answer without the list's elements.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -53,6 +55,14 @@ Outcome<BridgeMessage> parse_bridge_message(std::string_view text);
 
 // Hands a document read's answer (ASCII-only JSON text) to the oldest waiting loadData().
 std::string document_delivery_script(std::string_view ascii_answer);
+
+// Gives the read being delivered a slice of its events list (an ASCII-only JSON array); the
+// first slice of a delivery starts the list afresh.
+std::string events_slice_script(std::string_view ascii_array, bool first);
+
+// Hands over an answer whose document's events list is empty: the `slices` slices delivered just
+// before it fill it. A read that got fewer (a slice the engine could not run) fails.
+std::string sliced_document_delivery_script(std::string_view ascii_answer, std::size_t slices);
 
 std::string answer_value(const Json& value);
 std::string answer_error(std::string_view error);

@@ -11,6 +11,7 @@
 #include "page_respawn.hpp"
 #include "page_view.hpp"
 #include "shell_services.hpp"
+#include "store_commands.hpp"
 #include "web_context.hpp"
 
 namespace mossfern::shell {
@@ -120,14 +121,30 @@ void Shell::deliver_document(const PageCaller& caller, const std::string& name, 
     responder.reject(refusal_message(name));
     return;
   }
-  auto answer = load_data_spliced(handle_);
-  if (!answer) {
-    responder.reject(answer.error());
+  // Each piece runs in the page as soon as the store hands it over, in the order handed over.
+  class ScriptDelivery final : public LoadAnswerSink {
+   public:
+    explicit ScriptDelivery(WebKitWebView* view) : view_(view) {}
+    void events_slice(std::string_view ascii_array) override {
+      run(events_slice_script(ascii_array, slices_ == 0));
+      ++slices_;
+    }
+    void answer(std::string_view ascii_answer, bool sliced) override {
+      run(sliced ? sliced_document_delivery_script(ascii_answer, slices_) : document_delivery_script(ascii_answer));
+    }
+
+   private:
+    void run(const std::string& script) {
+      webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                          nullptr, nullptr, nullptr);
+    }
+    WebKitWebView* view_;
+    std::size_t slices_ = 0;
+  } delivery(main_->web_view());
+  if (auto delivered = deliver_load_data(handle_, delivery); !delivered) {
+    responder.reject(delivered.error());
     return;
   }
-  const auto script = document_delivery_script(*answer);
-  webkit_web_view_evaluate_javascript(main_->web_view(), script.data(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
   responder.resolve(Json(nullptr));
 }
 

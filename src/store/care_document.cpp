@@ -5,8 +5,8 @@
 
 namespace mossfern {
 
-std::optional<RecordCounts> check_care_document(std::string_view text) {
-  auto scan = scan_json(text);
+std::optional<RecordCounts> check_care_document(std::string_view text, EventsObserver* events) {
+  auto scan = scan_json(text, events);
   if (!scan || !scan->top_is_object || !scan->pets_is_array || !scan->events_is_array) return std::nullopt;
   return scan->counts;
 }

@@ -17,8 +17,11 @@ struct RecordCounts {
   bool operator==(const RecordCounts&) const = default;
 };
 
-// The counts when the text is a valid care document; nothing otherwise.
-std::optional<RecordCounts> check_care_document(std::string_view text);
+class EventsObserver;  // json_scan.hpp
+
+// The counts when the text is a valid care document; nothing otherwise. `events`, if given, is
+// told where the events list lies as the check passes it.
+std::optional<RecordCounts> check_care_document(std::string_view text, EventsObserver* events = nullptr);
 
 // The file's text when it holds a valid care document; nothing otherwise (also when unreadable).
 std::optional<std::string> read_valid_document(const std::filesystem::path& path);

@@ -50,8 +50,9 @@ enum class Target : std::uint8_t { None, Pets, Events };
 
 class Scanner {
  public:
-  explicit Scanner(std::string_view text)
-      : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()) {}
+  Scanner(std::string_view text, EventsObserver* events)
+      : begin_(reinterpret_cast<const unsigned char*>(text.data())), p_(begin_), end_(p_ + text.size()),
+        events_(events) {}
 
   std::optional<ScanResult> run();
 
@@ -74,8 +75,12 @@ class Scanner {
     else ++result_.counts.events;
   }
 
+  std::size_t offset() const { return static_cast<std::size_t>(p_ - begin_); }
+
+  const unsigned char* begin_;
   const unsigned char* p_;
   const unsigned char* end_;
+  EventsObserver* events_;
   std::vector<unsigned char> stack_;  // '{' or '[' per open container
 
   // Counting state: the key of the current top-level member, the top-level array being
@@ -140,7 +145,10 @@ void Scanner::on_value_begin(unsigned char c) {
         result_.events_is_array = (c == '[');
         result_.counts.events = 0;
       }
-      if (c == '[') counting_ = member_key_;
+      if (c == '[') {
+        counting_ = member_key_;
+        if (events_ && counting_ == Target::Events) events_->events_begin(offset());
+      }
       break;
     case 2:
       if (counting_ == Target::None) break;
@@ -165,6 +173,7 @@ void Scanner::on_container_end() {
     if (!element_deleted_) count_element();
     in_element_object_ = false;
   } else if (stack_.size() == 1) {
+    if (events_ && counting_ == Target::Events) events_->events_end(offset() - 1);
     counting_ = Target::None;
   }
 }
@@ -320,6 +329,8 @@ key:
   goto value;
 
 after_value:
+  // Past an element of the top-level "events" array (a closed container or a scalar).
+  if (events_ && counting_ == Target::Events && stack_.size() == 2) events_->event_end(offset());
   skip_ws();
   if (stack_.empty()) {
     if (p_ != end_) return std::nullopt;
@@ -348,6 +359,8 @@ after_value:
 
 }  // namespace
 
-std::optional<ScanResult> scan_json(std::string_view text) { return Scanner(text).run(); }
+std::optional<ScanResult> scan_json(std::string_view text, EventsObserver* events) {
+  return Scanner(text, events).run();
+}
 
 }  // namespace mossfern

@@ -1,9 +1,11 @@
 #pragma once
 // The store's five page commands. Each reads what it needs from the data folder and writes
 // what it changes before it returns; nothing is kept in memory between calls.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mossfern/app_handle.hpp"
@@ -44,6 +46,34 @@ Json to_json(const LoadResult& result);
 // document in which a key may read "__proto__" (which a script literal takes for the object's
 // prototype, not a field) goes in as its text, as above, for the page to parse.
 std::string spliced_ascii_answer(const LoadResult& result);
+
+// Takes the answer of load_data for the page's document read in pieces, each ASCII-only JSON text.
+class LoadAnswerSink {
+ public:
+  virtual ~LoadAnswerSink() = default;
+  // A slice of the document's "events" list: a JSON array of some of its elements, in order.
+  virtual void events_slice(std::string_view ascii_array) = 0;
+  // The answer, as spliced_ascii_answer writes it. With `sliced`, the document's "events" list
+  // in it is empty, and the slices handed over before it hold its elements; without, slices
+  // handed over before it count for nothing.
+  virtual void answer(std::string_view ascii_answer, bool sliced) = 0;
+};
+
+// About this much of the events list goes into one slice.
+inline constexpr std::size_t kEventSliceBytes = std::size_t{256} << 10;
+
+// load_data for the page's document read. A valid main file, the usual start, is read once and
+// walked once, and its events list goes out in slices while the walk goes on, so the page parses
+// the first ones while the rest is still being checked and handed over; only what the walk has
+// found valid goes out. A main file that turns out unusable gets the whole load, recovery and
+// all, and its answer alone. A short list is not sliced, nor a document in which a key may read
+// "__proto__", which goes whole as its text.
+Status deliver_load_answer(const AppHandle& app, LoadAnswerSink& sink, std::size_t slice_bytes = kEventSliceBytes);
+
+// The part of it for a main file's text: when the text is a valid care document, its answer goes
+// to `sink` as above, and true; false otherwise, with no answer (slices may have gone already).
+bool deliver_document_answer(std::string_view text, LoadAnswerSink& sink, std::size_t slice_bytes);
+
 Json to_json(const BackupInfo& info);
 Json to_json(const std::vector<BackupInfo>& infos);
 

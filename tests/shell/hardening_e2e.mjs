@@ -106,6 +106,85 @@ test("a stored document nested 100,000 deep ends the document read either way an
   }
 });
 
+test("a long events list reaches the page in slices that make up the stored document exactly, read after read", async () => {
+  const { env, dataDir } = scratch("sliced-read");
+  // Well past one slice, with text that needs escapes and elements of every kind.
+  const events = Array.from({ length: 6000 }, (_, i) =>
+    i % 50 === 7 ? [i, "odd"] : { id: `e${i}`, petId: "p1", date: "2024-01-01", type: "fed", text: `chuột ${i} "🐍"\u2028` });
+  const stored = { version: 3, pets: [{ id: "p1", name: "Bé" }], events, tasks: [], settings: { a: "ệ" } };
+  fs.writeFileSync(path.join(dataDir, "mossfern.json"), JSON.stringify(stored, null, 1));
+  const { child, session } = await drivenPage(env);
+  try {
+    const read = await session.run(
+      `const done = arguments[arguments.length - 1];
+       Promise.all([window.mossfernShell.loadData(), window.mossfernShell.loadData()])
+         .then((value) => done({ value: value.map((answer) => JSON.stringify(answer)) }), (error) => done({ error: String(error) }));`,
+      30_000,
+    );
+    const answer = JSON.stringify({ json: stored, recoveredFrom: null, corruptSavedAs: null });
+    assert.deepEqual(read, { value: [answer, answer] });
+    assert.equal(child.exitCode, null, child.stderrText);
+  } finally {
+    await session.close();
+  }
+});
+
+test("a long list with an event field named __proto__ reaches the page with the field kept, and a read after a deeply nested one gets its own list exactly", async () => {
+  const { env, dataDir } = scratch("sliced-proto");
+  const file = path.join(dataDir, "mossfern.json");
+  const events = Array.from({ length: 6000 }, (_, i) => ({ id: `e${i}`, petId: "p1", date: "2024-01-01", type: "fed", text: "x".repeat(40) }));
+  const proto = JSON.stringify({ pets: [], events }).replace('"id":"e10",', '"id":"e10","__proto__":{"deleted":true},');
+  // Slices that ran, and an answer the engine could not take in (its pets nested too deep).
+  const depth = 100_000;
+  const deepPets = `{"pets":[${"[".repeat(depth)}${"]".repeat(depth)}],"events":${JSON.stringify(events)}}`;
+  const plain = JSON.stringify({ pets: [], events: events.slice(0, 5000) });
+  fs.writeFileSync(file, proto);
+  const { child, session } = await drivenPage(env);
+  const read = (whole = true) =>
+    session.run(
+      `const done = arguments[arguments.length - 1];
+       window.mossfernShell.loadData().then((answer) => done({ value: ${whole} ? answer : true }), (error) => done({ error: String(error) }));`,
+      60_000,
+    );
+  try {
+    const first = await read();
+    // The field stays a field, whether the text comes parsed or as text for the page to parse.
+    const json = typeof first.value?.json === "string" ? JSON.parse(first.value.json) : first.value?.json;
+    assert.deepEqual(json, JSON.parse(proto));
+    assert.ok(Object.hasOwn(json.events[10], "__proto__"));
+    fs.writeFileSync(file, deepPets);
+    // Either way: the engine may take in the nesting, or refuse the answer after its slices.
+    const deep = await read(false);
+    assert.ok(deep.error === "load_data: the answer did not reach the page" || deep.value === true, JSON.stringify(deep));
+    fs.writeFileSync(file, plain);
+    assert.deepEqual(await read(), { value: { json: JSON.parse(plain), recoveredFrom: null, corruptSavedAs: null } });
+    assert.equal(child.exitCode, null, child.stderrText);
+  } finally {
+    await session.close();
+  }
+});
+
+test("an event the page's engine cannot take in fails the read rather than leaving the list short", async () => {
+  const { env, dataDir } = scratch("sliced-deep-event");
+  const depth = 100_000;
+  const events = Array.from({ length: 3000 }, (_, i) => `{"id":"e${i}","petId":"p1","text":"${"x".repeat(100)}"}`);
+  events[1500] = `{"id":"deep","nest":${"[".repeat(depth)}${"]".repeat(depth)}}`;
+  fs.writeFileSync(path.join(dataDir, "mossfern.json"), `{"pets":[],"events":[${events.join(",")}]}`);
+  const { child, session } = await drivenPage(env);
+  try {
+    const read = await session.run(
+      `const done = arguments[arguments.length - 1];
+       window.mossfernShell.loadData().then((answer) => done({ events: answer.json.events.length }), (error) => done({ error: String(error) }));`,
+      60_000,
+    );
+    assert.ok(read.events === 3000 || /^load_data: (part of )?the answer did not reach the page$/.test(read.error), JSON.stringify(read));
+    assert.equal(child.exitCode, null, child.stderrText);
+    assert.ok((await session.invoke("load_data", {}, 20_000)).value);
+  } finally {
+    await session.close();
+  }
+});
+
 test("a second copy with another runtime folder, or none, on the same data hands over instead of serving it too", async () => {
   for (const other of ["other-run", undefined]) {
     const first = scratch(`two-runtimes-${other ?? "none"}`);
