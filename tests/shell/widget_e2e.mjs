@@ -89,6 +89,16 @@ async function startDriven(env) {
       });
       assert.ok(pressed);
     },
+    /**
+     * Presses a button that ends the program, as `click` does; the end may come before the driver
+     * answers the press, so a press whose answer is lost counts once the program has ended.
+     */
+    pressToEnd: (css) =>
+      waitFor(async () => {
+        if (app.exitCode !== null || app.signalCode !== null) return true;
+        const id = await page.find(css).catch(() => undefined);
+        return id !== undefined && call("POST", `${base}/element/${id}/click`, {}).then(() => true, () => false);
+      }, 15_000, `pressing ${css}`),
     /** Empties a field, then types into it. */
     type: async (css, text) => {
       const id = await waitFor(() => page.find(css).catch(() => undefined), 15_000, `element ${css}`);
@@ -185,7 +195,7 @@ test("a meal logged in the day panel lands in the main file and today's daily ba
     // A change pressed just before quitting is saved by the quit itself, well inside the save delay.
     await page.run("document.querySelector('.sheet') || document.querySelector('.cal-cell.today').click();");
     await page.click(".sheet .quick-btn:nth-child(2)"); // "Vệ sinh" logs at once
-    await page.click('.titlebar button[title="Thoát"]');
+    await page.pressToEnd('.titlebar button[title="Thoát"]');
     assert.deepEqual(await within(app.exited, 15_000, "quit"), { code: 0, signal: null }, app.stderrText);
     const saved = readJson(path.join(dataDir, "mossfern.json"));
     assert.ok(saved.events.some((e) => e.type === "poop" && e.date === today), "the last change was saved before the exit");
