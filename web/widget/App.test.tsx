@@ -157,6 +157,18 @@ describe("reminders", () => {
   });
 });
 
+describe("the profile's care panel", () => {
+  it("draws the notification question over the whole card", async () => {
+    shell.answers["notification|is_permission_granted"] = () => false;
+    const { container } = await start(doc([pet("a", "Mochi")], [], ANSWERED));
+    await userEvent.click(screen.getByRole("tab", { name: "Hồ sơ" }));
+    await userEvent.click(screen.getByRole("switch", { name: "Bật thông báo cho Mochi" }));
+    const question = await screen.findByRole("alertdialog", { name: "Thông báo đang tắt" });
+    // Its backdrop is a child of the card itself, not of the panel that asked.
+    expect(question.parentElement!.parentElement).toBe(container.querySelector(".widget"));
+  });
+});
+
 describe("title bar", () => {
   it("drags the window from the bar, the brand and the filler, once per press, never from a button", async () => {
     const { container } = await start(doc([pet("a", "Mochi")]));

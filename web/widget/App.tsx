@@ -69,8 +69,10 @@ export function App() {
   const [onTop, setOnTopState] = useState(true);
   const [backupOpen, setBackupOpen] = useState(false);
   const saveFailure = useSaveFailure();
-  // The card, over whose whole area the care panel's dialog is drawn.
-  const [card, setCard] = useState<HTMLDivElement | null>(null);
+  // The card, over whose whole area the care panel's dialog is drawn. A ref, not state: the
+  // profile tab that reads it is never in the first ready render, and state set from the card's
+  // mount rendered the whole widget a second time before the window could be shown.
+  const card = useRef<HTMLDivElement>(null);
 
   const pet = useMemo(() => selectedPetOf(data), [data]);
   // From the schedule's grouping of the live events, which the predictions below use as well.
@@ -136,7 +138,7 @@ export function App() {
 
   const editing = formMode === "edit" && pet !== undefined;
   return (
-    <div className="widget" ref={setCard}>
+    <div className="widget" ref={card}>
       <TitleBar
         onTop={onTop}
         onOpenBackup={() => setBackupOpen(true)}
@@ -189,7 +191,7 @@ export function App() {
                 />
               ) : (
                 <ProfileView pet={pet} events={data.events} onEdit={() => setFormMode("edit")}>
-                  <DialogLayerProvider value={card}>
+                  <DialogLayerProvider value={card.current}>
                     <CarePanel
                       pet={pet}
                       data={data}
