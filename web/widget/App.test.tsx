@@ -99,6 +99,8 @@ describe("starting", () => {
     await vi.waitFor(() => expect(screen.getByTitle("Ghim luôn nằm trên")).toBeTruthy());
     expect(windowCalls().slice(3)).toEqual(["set_position", "show", "is_always_on_top"]);
     expect(shell.callsOf("window|set_position")).toEqual([{ x: 40, y: 50 }]);
+    // The placing move is heard: the window's moves are listened to before it is placed.
+    expect(shell.names().indexOf("event|listen")).toBeLessThan(shell.names().indexOf("window|set_position"));
   });
 
   it("stores where the window settles, dropping moves that arrive before the document is ready", async () => {

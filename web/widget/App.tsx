@@ -84,6 +84,19 @@ export function App() {
   const shownDayEvents = useMemo(() => (selectedDay ? dayEvents(petEvents, selectedDay) : []), [petEvents, selectedDay]);
   const shownDayPredicted = useMemo(() => predicted.filter((p) => p.day === selectedDay), [predicted, selectedDay]);
 
+  // Positions that arrive before the document is ready would be written into the empty start document.
+  const readyNow = useRef(ready);
+  readyNow.current = ready;
+  // Listening before placing (layout effects run in order, and before the passive ones): the move
+  // that places the window is remembered like any other, also when the first render is the ready one.
+  useLayoutEffect(
+    () =>
+      watchWindowMoves(({ x, y }) => {
+        if (readyNow.current) update((doc) => withSettings(doc, { windowPos: { x, y } }));
+      }),
+    [update],
+  );
+
   // Placed once per page load, when the document is ready; the window is hidden until then. The
   // window calls go out before the first paint of the ready widget, not after it: the paint of a
   // large calendar would otherwise hold the window back.
@@ -106,17 +119,6 @@ export function App() {
       })
       .catch(reportFailure);
   }, [ready, raw.settings.windowPos]);
-
-  // Positions that arrive before the document is ready would be written into the empty start document.
-  const readyNow = useRef(ready);
-  readyNow.current = ready;
-  useEffect(
-    () =>
-      watchWindowMoves(({ x, y }) => {
-        if (readyNow.current) update((doc) => withSettings(doc, { windowPos: { x, y } }));
-      }),
-    [update],
-  );
 
   // A failed save before hiding or quitting is already on the save-failure line.
   const leave = (action: () => Promise<void>) => () => {
