@@ -7,6 +7,7 @@ import { installFakeShell, setMode, type FakeShell } from "../schedule/testShell
 import { dispatchShellEvent } from "../shell/event";
 import { WINDOW_MOVED_EVENT } from "../shell/window";
 import { App } from "./App";
+import { preloadScreenReading } from "./windowControl";
 import { flags } from "../data/testRunMode";
 
 vi.mock("../data/runMode", () => import("../data/testRunMode").then((m) => m.runModeMock));
@@ -101,6 +102,14 @@ describe("starting", () => {
     expect(shell.callsOf("window|set_position")).toEqual([{ x: 40, y: 50 }]);
     // The placing move is heard: the window's moves are listened to before it is placed.
     expect(shell.names().indexOf("event|listen")).toBeLessThan(shell.names().indexOf("window|set_position"));
+  });
+
+  it("places the window from the screen reading begun with the page, without asking again", async () => {
+    preloadScreenReading();
+    expect(windowCalls()).toEqual(["outer_size", "available_monitors", "current_monitor"]);
+    await start(doc([pet("a", "Mochi")], [], { ...ANSWERED, windowPos: { x: 40, y: 50 } }));
+    await vi.waitFor(() => expect(windowCalls()).toContain("is_always_on_top"));
+    expect(windowCalls()).toEqual(["outer_size", "available_monitors", "current_monitor", "set_position", "show", "is_always_on_top"]);
   });
 
   it("stores where the window settles, dropping moves that arrive before the document is ready", async () => {

@@ -33,10 +33,10 @@ import {
   isOnTop,
   placeWindow,
   quitApp,
-  readScreen,
   SaveFailedError,
   setOnTop,
   startDrag,
+  takeScreenReading,
   watchWindowMoves,
   type ScreenReading,
 } from "./windowControl";
@@ -103,13 +103,13 @@ export function App() {
   const placed = useRef(false);
   const screen = useRef<ScreenReading | undefined>(undefined);
   useEffect(() => {
-    // Asked while the document loads; placing takes the answers once it is ready.
-    if (!placed.current && !screen.current) screen.current = readScreen();
+    // Asked with the page's start (main.tsx); placing takes the answers once the document is ready.
+    if (!placed.current && !screen.current) screen.current = takeScreenReading();
   }, []);
   useLayoutEffect(() => {
     if (!ready || placed.current) return;
     placed.current = true;
-    placeWindow(raw.settings.windowPos, screen.current ?? readScreen())
+    placeWindow(raw.settings.windowPos, screen.current ?? takeScreenReading())
       .then(async () => {
         try {
           setOnTopState(await isOnTop());
