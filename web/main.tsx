@@ -8,9 +8,11 @@ import { preloadCareDocument } from "./data/persistence";
 import { desktopShell, isMobile } from "./data/runMode";
 import { skipAbsentFonts } from "./fontStack";
 import { RootErrorBoundary } from "./widget/RootErrorBoundary";
+import { preloadScreenReading } from "./widget/windowControl";
 
 // Both layouts start from the stored document: reading it overlaps fetching the root's code.
 preloadCareDocument();
+if (!isMobile) preloadScreenReading();
 
 // The root's module is fetched before the first render rather than through a suspending lazy
 // component: React holds back the reveal of suspended content for 300 ms after its fallback

@@ -38,6 +38,20 @@ describe("shell events", () => {
     ]);
   });
 
+  it("hears an event the shell sends before its answer to the listen call has come back", async () => {
+    // The shell delivers from the moment it has taken the call in; its answer travels behind.
+    installFakeShell({
+      "event|listen": () => {
+        dispatchShellEvent("window|moved", { x: 5, y: 6 });
+        return 3;
+      },
+    });
+    const moved: unknown[] = [];
+    await listen("window|moved", (e) => moved.push(e.payload));
+    dispatchShellEvent("window|moved", { x: 7, y: 8 });
+    expect(moved).toEqual([{ x: 5, y: 6 }, { x: 7, y: 8 }]);
+  });
+
   it("keeps delivering to the others when one handler throws", async () => {
     shellWithIds();
     const error = vi.spyOn(console, "error").mockImplementation(() => {});
@@ -53,7 +67,10 @@ describe("shell events", () => {
 
   it("fails to listen without a listener id and outside the shell; emits with or without a payload", async () => {
     installFakeShell({ "event|listen": () => null });
-    await expect(listen("e", () => {})).rejects.toThrow("no listener id");
+    const heard: unknown[] = [];
+    await expect(listen("e", (e) => heard.push(e.payload))).rejects.toThrow("no listener id");
+    dispatchShellEvent("e", 1);
+    expect(heard).toEqual([]);
     const calls = installFakeShell();
     await emit("a");
     await emit("b", { n: 1 });

@@ -3,12 +3,15 @@
 import { currentDay, daysBetween } from "../data/days";
 import type { CareEvent, DayString, Pet } from "../data/document";
 
-const viNumber = new Intl.NumberFormat("vi-VN", { maximumFractionDigits: 3 });
-const viOneDecimal = new Intl.NumberFormat("vi-VN", { maximumFractionDigits: 1 });
+// Made at first use: the first number format of a locale loads that locale's data, some
+// milliseconds that the page's start would wait for, though its first screen formats no number.
+let threeDecimals: Intl.NumberFormat | undefined;
+let oneDecimal: Intl.NumberFormat | undefined;
 
 /** A number as Vietnamese readers write it: "." groups thousands, "," marks decimals. */
 export function formatNumber(value: number): string {
-  return viNumber.format(value);
+  threeDecimals ??= new Intl.NumberFormat("vi-VN", { maximumFractionDigits: 3 });
+  return threeDecimals.format(value);
 }
 
 function sortKey(event: CareEvent): string {
@@ -53,8 +56,11 @@ export function ageDays(pet: Pet, today: DayString = currentDay()): number | und
 
 /** Grams as the user reads them: kilograms with one decimal from ten thousand grams on. */
 export function formatWeight(grams: number): string {
-  if (grams >= 10000) return `${viOneDecimal.format(grams / 1000)} kg`;
-  return `${viNumber.format(grams)} g`;
+  if (grams >= 10000) {
+    oneDecimal ??= new Intl.NumberFormat("vi-VN", { maximumFractionDigits: 1 });
+    return `${oneDecimal.format(grams / 1000)} kg`;
+  }
+  return `${formatNumber(grams)} g`;
 }
 
 /** The one-line detail of an event in a list. */

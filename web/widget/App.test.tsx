@@ -7,6 +7,7 @@ import { installFakeShell, setMode, type FakeShell } from "../schedule/testShell
 import { dispatchShellEvent } from "../shell/event";
 import { WINDOW_MOVED_EVENT } from "../shell/window";
 import { App } from "./App";
+import { preloadScreenReading } from "./windowControl";
 import { flags } from "../data/testRunMode";
 
 vi.mock("../data/runMode", () => import("../data/testRunMode").then((m) => m.runModeMock));
@@ -99,6 +100,16 @@ describe("starting", () => {
     await vi.waitFor(() => expect(screen.getByTitle("Ghim luôn nằm trên")).toBeTruthy());
     expect(windowCalls().slice(3)).toEqual(["set_position", "show", "is_always_on_top"]);
     expect(shell.callsOf("window|set_position")).toEqual([{ x: 40, y: 50 }]);
+    // The placing move is heard: the window's moves are listened to before it is placed.
+    expect(shell.names().indexOf("event|listen")).toBeLessThan(shell.names().indexOf("window|set_position"));
+  });
+
+  it("places the window from the screen reading begun with the page, without asking again", async () => {
+    preloadScreenReading();
+    expect(windowCalls()).toEqual(["outer_size", "available_monitors", "current_monitor"]);
+    await start(doc([pet("a", "Mochi")], [], { ...ANSWERED, windowPos: { x: 40, y: 50 } }));
+    await vi.waitFor(() => expect(windowCalls()).toContain("is_always_on_top"));
+    expect(windowCalls()).toEqual(["outer_size", "available_monitors", "current_monitor", "set_position", "show", "is_always_on_top"]);
   });
 
   it("stores where the window settles, dropping moves that arrive before the document is ready", async () => {
@@ -154,6 +165,18 @@ describe("reminders", () => {
     await vi.waitFor(() => expect(saved()?.pets.find((p) => p.id === "b")?.remind).toBe(true), { timeout: 2000 });
     expect(saved()?.pets.find((p) => p.id === "a")?.remind).toBeUndefined();
     expect(localStorage.getItem("mossfern-pending-remind")).toBeNull();
+  });
+});
+
+describe("the profile's care panel", () => {
+  it("draws the notification question over the whole card", async () => {
+    shell.answers["notification|is_permission_granted"] = () => false;
+    const { container } = await start(doc([pet("a", "Mochi")], [], ANSWERED));
+    await userEvent.click(screen.getByRole("tab", { name: "Hồ sơ" }));
+    await userEvent.click(screen.getByRole("switch", { name: "Bật thông báo cho Mochi" }));
+    const question = await screen.findByRole("alertdialog", { name: "Thông báo đang tắt" });
+    // Its backdrop is a child of the card itself, not of the panel that asked.
+    expect(question.parentElement!.parentElement).toBe(container.querySelector(".widget"));
   });
 });
 

@@ -33,10 +33,10 @@ import {
   isOnTop,
   placeWindow,
   quitApp,
-  readScreen,
   SaveFailedError,
   setOnTop,
   startDrag,
+  takeScreenReading,
   watchWindowMoves,
   type ScreenReading,
 } from "./windowControl";
@@ -69,8 +69,10 @@ export function App() {
   const [onTop, setOnTopState] = useState(true);
   const [backupOpen, setBackupOpen] = useState(false);
   const saveFailure = useSaveFailure();
-  // The card, over whose whole area the care panel's dialog is drawn.
-  const [card, setCard] = useState<HTMLDivElement | null>(null);
+  // The card, over whose whole area the care panel's dialog is drawn. A ref, not state: the
+  // profile tab that reads it is never in the first ready render, and state set from the card's
+  // mount rendered the whole widget a second time before the window could be shown.
+  const card = useRef<HTMLDivElement>(null);
 
   const pet = useMemo(() => selectedPetOf(data), [data]);
   // From the schedule's grouping of the live events, which the predictions below use as well.
@@ -82,19 +84,32 @@ export function App() {
   const shownDayEvents = useMemo(() => (selectedDay ? dayEvents(petEvents, selectedDay) : []), [petEvents, selectedDay]);
   const shownDayPredicted = useMemo(() => predicted.filter((p) => p.day === selectedDay), [predicted, selectedDay]);
 
+  // Positions that arrive before the document is ready would be written into the empty start document.
+  const readyNow = useRef(ready);
+  readyNow.current = ready;
+  // Listening before placing (layout effects run in order, and before the passive ones): the move
+  // that places the window is remembered like any other, also when the first render is the ready one.
+  useLayoutEffect(
+    () =>
+      watchWindowMoves(({ x, y }) => {
+        if (readyNow.current) update((doc) => withSettings(doc, { windowPos: { x, y } }));
+      }),
+    [update],
+  );
+
   // Placed once per page load, when the document is ready; the window is hidden until then. The
   // window calls go out before the first paint of the ready widget, not after it: the paint of a
   // large calendar would otherwise hold the window back.
   const placed = useRef(false);
   const screen = useRef<ScreenReading | undefined>(undefined);
   useEffect(() => {
-    // Asked while the document loads; placing takes the answers once it is ready.
-    if (!placed.current && !screen.current) screen.current = readScreen();
+    // Asked with the page's start (main.tsx); placing takes the answers once the document is ready.
+    if (!placed.current && !screen.current) screen.current = takeScreenReading();
   }, []);
   useLayoutEffect(() => {
     if (!ready || placed.current) return;
     placed.current = true;
-    placeWindow(raw.settings.windowPos, screen.current ?? readScreen())
+    placeWindow(raw.settings.windowPos, screen.current ?? takeScreenReading())
       .then(async () => {
         try {
           setOnTopState(await isOnTop());
@@ -104,17 +119,6 @@ export function App() {
       })
       .catch(reportFailure);
   }, [ready, raw.settings.windowPos]);
-
-  // Positions that arrive before the document is ready would be written into the empty start document.
-  const readyNow = useRef(ready);
-  readyNow.current = ready;
-  useEffect(
-    () =>
-      watchWindowMoves(({ x, y }) => {
-        if (readyNow.current) update((doc) => withSettings(doc, { windowPos: { x, y } }));
-      }),
-    [update],
-  );
 
   // A failed save before hiding or quitting is already on the save-failure line.
   const leave = (action: () => Promise<void>) => () => {
@@ -136,7 +140,7 @@ export function App() {
 
   const editing = formMode === "edit" && pet !== undefined;
   return (
-    <div className="widget" ref={setCard}>
+    <div className="widget" ref={card}>
       <TitleBar
         onTop={onTop}
         onOpenBackup={() => setBackupOpen(true)}
@@ -189,7 +193,7 @@ export function App() {
                 />
               ) : (
                 <ProfileView pet={pet} events={data.events} onEdit={() => setFormMode("edit")}>
-                  <DialogLayerProvider value={card}>
+                  <DialogLayerProvider value={card.current}>
                     <CarePanel
                       pet={pet}
                       data={data}

@@ -6,7 +6,19 @@ import { scheduleSave } from "../data/persistence";
 import { installFakeShell, setMode, type FakeShell } from "../schedule/testShell";
 import { dispatchShellEvent } from "../shell/event";
 import { WINDOW_MOVED_EVENT } from "../shell/window";
-import { hideToTray, isOnTop, placeWindow, quitApp, readScreen, SaveFailedError, setOnTop, startDrag, watchWindowMoves } from "./windowControl";
+import {
+  hideToTray,
+  isOnTop,
+  placeWindow,
+  preloadScreenReading,
+  quitApp,
+  readScreen,
+  SaveFailedError,
+  setOnTop,
+  startDrag,
+  takeScreenReading,
+  watchWindowMoves,
+} from "./windowControl";
 
 vi.mock("../data/runMode", () => import("../data/testRunMode").then((m) => m.runModeMock));
 
@@ -102,6 +114,18 @@ describe("placeWindow", () => {
     await placeWindow({ x: 3000, y: 900 }, failing);
     expect(windowCalls()).toEqual([{ x: 3000, y: 900 }, "show"]);
     await expect(placeWindow(undefined, readScreen())).rejects.toBe("never asked again");
+  });
+
+  it("hands out the reading begun with the page once, asked once however often it is begun", async () => {
+    preloadScreenReading();
+    preloadScreenReading();
+    const questions = () => shell.names().filter((name) => name !== "window|set_position" && name !== "window|show");
+    expect(questions()).toEqual(["window|outer_size", "window|available_monitors", "window|current_monitor"]);
+    await placeWindow({ x: 3000, y: 900 }, takeScreenReading());
+    expect(questions()).toHaveLength(3);
+    // Taken once: the next one asks anew.
+    takeScreenReading();
+    expect(questions()).toHaveLength(6);
   });
 
   it("still shows the window when placing it fails, and passes the failure on", async () => {

@@ -42,6 +42,24 @@ export function readScreen(): ScreenReading | undefined {
   return reading;
 }
 
+let early: ScreenReading | undefined;
+
+/**
+ * Asks the screen questions with the page's start, beside the document read: answered by the time
+ * the document is ready, placing then runs to the show within the task that rendered the widget,
+ * before the engine lays the page out, so that the window is mapped while the layout runs.
+ */
+export function preloadScreenReading(): void {
+  early ??= readScreen();
+}
+
+/** The reading started early when there is one (handed out once), else a new one. */
+export function takeScreenReading(): ScreenReading | undefined {
+  const reading = early ?? readScreen();
+  early = undefined;
+  return reading;
+}
+
 /**
  * Places the window (see choosePlacement), then shows it. The window starts hidden, so it is
  * shown even when placing fails: a widget that never appears is worse than one in the wrong spot.
