@@ -4,6 +4,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { CareDocument } from "../data/document";
 import { doc, event, pet } from "../schedule/testFixtures";
+import { installFakeShell, setMode } from "../schedule/testShell";
 
 const flags = vi.hoisted(() => ({ isMobile: true, inShell: false, phoneShell: false, desktopShell: false }));
 vi.mock("../data/runMode", () => ({
@@ -127,6 +128,29 @@ describe("MobileApp", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(screen.getByRole("heading", { name: "Bơ", level: 1 })).toBeTruthy();
     expect((await storedLater()).settings.selectedPetId).toBe("p2");
+  });
+
+  it("draws the notification question of a pet's page over the whole screen", async () => {
+    setMode(flags, "phone");
+    const shell = installFakeShell({
+      load_data: () => ({ json: JSON.stringify(doc({ pets: [mochi], settings: ANSWERED })), recoveredFrom: null, corruptSavedAs: null }),
+      "plugin:notification|is_permission_granted": () => false,
+      "plugin:notification|request_permission": () => "denied",
+    });
+    try {
+      const view = render(await freshApp());
+      await screen.findByRole("navigation");
+      await userEvent.click(screen.getByRole("button", { name: /Mochi/ }));
+      await userEvent.click(screen.getByRole("button", { name: "Hồ sơ" }));
+      await userEvent.click(screen.getByRole("switch", { name: "Bật thông báo cho Mochi" }));
+      const question = await screen.findByRole("alertdialog", { name: "Thông báo đang tắt" });
+      // Its backdrop is a child of the screen itself, not of the page that asked.
+      expect(question.parentElement!.parentElement).toBe(view.container.querySelector(".m-app"));
+    } finally {
+      cleanup();
+      shell.remove();
+      setMode(flags, "phone-browser");
+    }
   });
 
   it("logs from a card on today's sheet without changing the selected pet", async () => {

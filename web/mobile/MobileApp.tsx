@@ -1,6 +1,6 @@
 // The phone layout's root: three tab screens with a bottom tab bar, and the pet page, day sheet
 // and pet form as layers over them that the browser's back closes.
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import { currentDay } from "../data/days";
 import type { DayString } from "../data/document";
 import { CloseIcon } from "../data/icons";
@@ -25,8 +25,10 @@ export function MobileApp() {
   const consent = useConsent(data, ready, update);
   useReminders(raw, ready, (petId) => updatePet(petId, { remind: true }));
   const [tab, setTab] = useState<Tab>("today");
-  // The screen, over whose whole area the dialogs of a layer's views are drawn.
-  const [screen, setScreen] = useState<HTMLDivElement | null>(null);
+  // The screen, over whose whole area the dialogs of a layer's views are drawn. A ref, not state:
+  // no layer is open in the first ready render, and state set from the screen's mount rendered the
+  // whole layout a second time before the first paint.
+  const screen = useRef<HTMLDivElement>(null);
   const saveFailure = useSaveFailure();
 
   const openPet = useCallback(
@@ -59,7 +61,7 @@ export function MobileApp() {
   const covered = layers.length > 0;
 
   return (
-    <div className="m-app" ref={setScreen}>
+    <div className="m-app" ref={screen}>
       {notice && <PhoneNotice text={notice} onDismiss={dismissNotice} />}
       {saveFailure && !covered && <PhoneNotice text={saveFailure} onDismiss={dismissSaveFailure} />}
       {/* What a layer covers is out of reach of the keyboard and screen readers. */}
@@ -85,7 +87,7 @@ export function MobileApp() {
         {!consent.consentAsked && <ConsentDialog onAnswer={consent.setConsent} />}
         <TabBar tab={tab} onTab={setTab} />
       </div>
-      <DialogLayerProvider value={screen}>
+      <DialogLayerProvider value={screen.current}>
         {layers.map((layer, i) => (
           <div key={i} className="m-stage" inert={i < layers.length - 1}>
             <LayerView layer={layer} actions={actions} />
