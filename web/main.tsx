@@ -10,16 +10,19 @@ import { skipAbsentFonts } from "./fontStack";
 import { RootErrorBoundary } from "./widget/RootErrorBoundary";
 import { preloadScreenReading } from "./widget/windowControl";
 
+// The root's module is fetched before the first render rather than through a suspending lazy
+// component: React holds back the reveal of suspended content for 300 ms after its fallback
+// was shown, which left the page blank that much longer at every start. It is asked for before
+// the document is opened, so that it is on its way while the stored text is parsed rather than
+// only after. The phone's stylesheet is fetched beside its code: imported by the chunk itself,
+// it was awaited before the chunk's own fetch could begin.
+const rootModule: Promise<ComponentType> = isMobile
+  ? Promise.all([import("./mobile/MobileApp"), import("./mobile/phone.css")]).then(([m]) => m.MobileApp)
+  : import("./widget/App").then((m) => m.App);
+
 // Both layouts start from the stored document: reading it overlaps fetching the root's code.
 preloadCareDocument();
 if (!isMobile) preloadScreenReading();
-
-// The root's module is fetched before the first render rather than through a suspending lazy
-// component: React holds back the reveal of suspended content for 300 ms after its fallback
-// was shown, which left the page blank that much longer at every start.
-const rootModule: Promise<ComponentType> = isMobile
-  ? import("./mobile/MobileApp").then((m) => m.MobileApp)
-  : import("./widget/App").then((m) => m.App);
 
 const html = document.documentElement;
 html.classList.remove(isMobile ? "is-desktop" : "is-mobile");

@@ -1,5 +1,6 @@
 // The phone layout's root: three tab screens with a bottom tab bar, and the pet page, day sheet
-// and pet form as layers over them that the browser's back closes.
+// and pet form as layers over them that the browser's back closes. Its stylesheet, phone.css, is
+// loaded by the page entry beside this module.
 import { useCallback, useMemo, useRef, useState } from "react";
 import { currentDay } from "../data/days";
 import type { DayString } from "../data/document";
@@ -16,7 +17,6 @@ import { SettingsScreen } from "./SettingsScreen";
 import { TabBar, type Tab } from "./TabBar";
 import { TodayScreen } from "./TodayScreen";
 import { useLayers } from "./useLayers";
-import "./phone.css";
 
 export function MobileApp() {
   const care = useCareData();
