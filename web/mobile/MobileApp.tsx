@@ -41,6 +41,7 @@ export function MobileApp() {
   const openDay = useCallback((petId: string, day: DayString) => push({ k: "day", petId, day }), [push]);
   const openForm = useCallback((petId?: string) => push(petId === undefined ? { k: "form" } : { k: "form", petId }), [push]);
   const addPet = useCallback(() => openForm(), [openForm]);
+  const logToday = useCallback((petId: string) => openDay(petId, currentDay()), [openDay]);
 
   const selected = useMemo(
     () => data.pets.find((p) => p.id === data.settings.selectedPetId) ?? data.pets[0],
@@ -70,7 +71,7 @@ export function MobileApp() {
           <TodayScreen
             data={data}
             onOpenPet={openPet}
-            onLog={(petId) => openDay(petId, currentDay())}
+            onLog={logToday}
             onAdd={addPet}
           />
         )}

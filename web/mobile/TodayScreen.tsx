@@ -1,6 +1,7 @@
 // The phone's first tab: a card per pet with its feeding ring, and what is coming up.
+import { memo } from "react";
 import { formatDayLong, weekdayName } from "../data/days";
-import type { CareDocument, Pet } from "../data/document";
+import type { CareDocument, CareEvent, Pet } from "../data/document";
 import { PencilIcon, PlusIcon } from "../data/icons";
 import { PawLogo } from "../data/PawLogo";
 import { PetAvatar } from "../data/PetAvatar";
@@ -22,13 +23,16 @@ function subLine(pet: Pet): string {
 
 interface PetCardProps {
   pet: Pet;
-  data: CareDocument;
+  /** The live view's events. */
+  events: readonly CareEvent[];
   today: string;
   onOpenPet(petId: string): void;
   onLog(petId: string): void;
 }
 
-function PetCard({ pet, data, today, onOpenPet, onLog }: PetCardProps) {
+// Memoised: opening a pet's page selects the pet, which renders the screen again under the new
+// page, and every card's feed status would be worked out anew over the same events.
+const PetCard = memo(function PetCard({ pet, events, today, onOpenPet, onLog }: PetCardProps) {
   return (
     // A press anywhere on the card opens the page; the open button inside is what a keyboard and
     // a screen reader reach (its click bubbles here), so the log button is not nested in a button.
@@ -41,7 +45,7 @@ function PetCard({ pet, data, today, onOpenPet, onLog }: PetCardProps) {
             <small>{subLine(pet)}</small>
           </span>
         </span>
-        <FeedRing status={feedStatus(pet, data.events, today)} interval={pet.feedIntervalDays} />
+        <FeedRing status={feedStatus(pet, events, today)} interval={pet.feedIntervalDays} />
       </button>
       <button
         type="button"
@@ -55,7 +59,7 @@ function PetCard({ pet, data, today, onOpenPet, onLog }: PetCardProps) {
       </button>
     </div>
   );
-}
+});
 
 export function TodayScreen({ data, onOpenPet, onLog, onAdd }: TodayScreenProps) {
   const today = useToday();
@@ -82,7 +86,7 @@ export function TodayScreen({ data, onOpenPet, onLog, onAdd }: TodayScreenProps)
         <>
           <div className="m-grid">
             {data.pets.map((pet) => (
-              <PetCard key={pet.id} pet={pet} data={data} today={today} onOpenPet={onOpenPet} onLog={onLog} />
+              <PetCard key={pet.id} pet={pet} events={data.events} today={today} onOpenPet={onOpenPet} onLog={onLog} />
             ))}
             <button type="button" className="m-card m-add" onClick={onAdd}>
               <PlusIcon size={26} />
