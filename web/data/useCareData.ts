@@ -74,8 +74,8 @@ interface HookState {
   notice: string | undefined;
 }
 
-/** The hook's start: the load's outcome when it has already finished, else the empty document. */
-function startState(outcome: LoadOutcome | undefined): HookState {
+/** The hook's state for the load's outcome; the empty start document while there is none. */
+function loadedState(outcome: LoadOutcome | undefined): HookState {
   if (!outcome) return { raw: emptyCareDocument(), ready: false, notice: undefined };
   // Before the document is shown; calling it again is harmless.
   if (outcome.readOnly) disableSaving();
@@ -89,7 +89,7 @@ function loadedLists(outcome: LoadOutcome | undefined) {
 export function useCareData(): CareData {
   // A load that finished before the layout mounted is shown in the first render.
   const [start] = useState(settledCareDocumentLoad);
-  const [state, setState] = useState<HookState>(() => startState(start));
+  const [state, setState] = useState<HookState>(() => loadedState(start));
   /** The newest document: each change starts from the one before, rendered or not. */
   const newest = useRef(state.raw);
   /** The document as last rendered, which decides whether a saved record is new. */
@@ -107,12 +107,11 @@ export function useCareData(): CareData {
     const load = takeCareDocumentLoad();
     if (start) return; // that load is the one already shown
     void load.then((outcome) => {
-      startState(outcome);
-      const doc = outcome.data;
+      const next = loadedState(outcome);
       loaded.current = loadedLists(outcome);
-      newest.current = doc;
+      newest.current = next.raw;
       isReady.current = true;
-      setState({ raw: doc, ready: true, notice: outcome.notice });
+      setState(next);
     });
   }, [start]);
 
